@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+// A button that shows only its picture, at the picture's size: no frame, no
+// pressed or hover look, no keyboard focus.
+class PictureButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    PictureButton(const QString &picture, QWidget *parent);
+
+    const QPixmap &picture() const { return m_picture; }
+    QSize sizeHint() const override { return m_picture.size(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};
