@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline double nowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Figures of repeated runs of one thing, in milliseconds.
+struct Sample {
+    std::vector<double> ms;
+
+    void add(double value) { ms.push_back(value); }
+    double median() const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// Runs `run` `times` times; each run returns its own measured time in ms.
+inline Sample repeat(int times, const std::function<double()> &run)
+{
+    Sample s;
+    for (int i = 0; i < times; ++i)
+        s.add(run());
+    return s;
+}
+
+inline Sample timeEach(int times, const std::function<void()> &run)
+{
+    return repeat(times, [&] {
+        const double t0 = nowMs();
+        run();
+        return nowMs() - t0;
+    });
+}
+
+// One line of the report: a figure against its target.
+void target(const QString &what, double value, const QString &unit, double limit);
+void heading(const QString &title);
+void line(const QString &text);
+
+// A word bank of `rows` generated words, in the store's schema, written in one
+// transaction of bound inserts. Words are unique, letter case aside.
+void makeWordBank(const QString &path, int rows);
+QString word(int index);
+// The bank of `rows` words in `dir`, made at its first use in this run.
+QString wordBank(const QString &dir, int rows);
+QString translation(int index);
+
+// The sections; each prints its own figures.
+void startup();
+
+} // namespace bench

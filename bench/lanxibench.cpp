@@ -1,0 +1,47 @@
+// The benchmarks: `lanxibench [startup]`, all of them
+// when none is named. They print their figures and the targets; they never fail
+// on a missed target.
+#include "bench_common.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <stdexcept>
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList sections = app.arguments().mid(1);
+    const QStringList all = {QStringLiteral("startup")};
+    if (sections.isEmpty())
+        sections = all;
+    for (const QString &s : sections) {
+        if (!all.contains(s)) {
+            std::fprintf(stderr, "usage: lanxibench [%s]...\n", qPrintable(all.join(QStringLiteral("] ["))));
+            return 2;
+        }
+    }
+
+    std::printf("lanxibench: %d cores (nproc), Qt %s, Release build: %s\n", QThread::idealThreadCount(),
+                qVersion(),
+#ifdef NDEBUG
+                "yes"
+#else
+                "no"
+#endif
+    );
+
+    QTemporaryDir dir;
+    try {
+        if (sections.contains(QStringLiteral("startup")))
+            bench::startup();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "lanxibench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
