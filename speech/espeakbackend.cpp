@@ -2,8 +2,13 @@
 
 #include "app/errors.h"
 
+#include <QStandardPaths>
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace speech {
 
@@ -26,33 +31,77 @@ QString statusText(espeak_ng_STATUS status)
     return QString::fromLocal8Bit(buffer);
 }
 
-bool isEnglish(const QString &lang) { return lang == QLatin1String("en") || lang.startsWith(QLatin1String("en-")); }
+struct Found {
+    VoiceToken token;
+    QString language; // the voice's main language, lower case
+};
+
+Found found(const espeak_VOICE *v)
+{
+    // languages: a priority byte, a name, NUL, ... ; the first is the main one.
+    return {{QString::fromUtf8(v->identifier), QString::fromUtf8(v->name)},
+            QString::fromLatin1(v->languages + 1).toLower()};
+}
+
+bool isLanguage(const QString &lang, const char *code)
+{
+    const QLatin1String c(code);
+    return lang == c || (lang.startsWith(c) && lang.size() > c.size() && lang.at(c.size()) == u'-');
+}
 
 bool isChinese(const QString &lang)
 {
-    return lang == QLatin1String("zh") || lang.startsWith(QLatin1String("zh-")) || lang == QLatin1String("cmn")
-           || lang.startsWith(QLatin1String("cmn-")) || lang == QLatin1String("yue")
-           || lang.startsWith(QLatin1String("yue-"));
+    for (const char *code : {"zh", "cmn", "yue", "hak", "nan"}) {
+        if (isLanguage(lang, code))
+            return true;
+    }
+    return false;
 }
 
 // Rank of a voice in the list: English (America) first, then the other
 // English voices, then the Chinese ones, then the rest.
-int rank(const espeak_VOICE *v)
+int rank(const Found &v)
 {
-    // languages: a priority byte, a name, NUL, ... ; the first is the main one.
-    const QString lang = QString::fromLatin1(v->languages + 1).toLower();
-    if (lang == QLatin1String("en-us"))
+    if (v.language == QLatin1String("en-us"))
         return 0;
-    if (isEnglish(lang))
+    if (isLanguage(v.language, "en"))
         return 1;
-    if (isChinese(lang))
+    if (isChinese(v.language))
         return 2;
     return 3;
 }
 
+// The engine leaves mbrola voices out of its full list, and lists them all
+// whether their voice data is installed or not: only those that load count.
+QList<Found> mbrolaVoices(QHash<QString, bool> &usable)
+{
+    QList<Found> result;
+    if (QStandardPaths::findExecutable(QStringLiteral("mbrola")).isEmpty())
+        return result;
+    QList<Found> candidates;
+    espeak_VOICE spec;
+    std::memset(&spec, 0, sizeof spec);
+    spec.languages = "mb";
+    for (const espeak_VOICE **v = espeak_ListVoices(&spec); v && *v; ++v) {
+        if (std::strncmp((*v)->identifier, "mb/", 3) == 0)
+            candidates.append(found(*v));
+    }
+    for (const Found &f : candidates) {
+        auto known = usable.constFind(f.token.id);
+        if (known == usable.constEnd())
+            known = usable.insert(f.token.id, espeak_ng_SetVoiceByName(f.token.id.toUtf8().constData()) == ENS_OK);
+        if (*known)
+            result.append(f);
+    }
+    return result;
+}
+
 } // namespace
 
-EspeakBackend::EspeakBackend(Output output) : m_output(output) {}
+EspeakBackend::EspeakBackend(Output output, const QString &device)
+    : m_output(output), m_device(device.toUtf8())
+{
+}
 
 EspeakBackend::~EspeakBackend()
 {
@@ -75,10 +124,12 @@ void EspeakBackend::start()
         espeak_ng_ClearErrorContext(&context);
         throw AppError(QStringLiteral("语音引擎 espeak-ng 无法启动：%1").arg(statusText(status)));
     }
+    // Synchronous either way: a speech returns when it has been played.
     const int mode = m_output == Output::SoundDevice
                          ? (ENOUTPUT_MODE_SYNCHRONOUS | ENOUTPUT_MODE_SPEAK_AUDIO)
                          : ENOUTPUT_MODE_SYNCHRONOUS;
-    status = espeak_ng_InitializeOutput(static_cast<espeak_ng_OUTPUT_MODE>(mode), 0, nullptr);
+    status = espeak_ng_InitializeOutput(static_cast<espeak_ng_OUTPUT_MODE>(mode), 0,
+                                        m_device.isEmpty() ? nullptr : m_device.constData());
     if (status != ENS_OK) {
         espeak_ng_Terminate();
         throw AppError(QStringLiteral("语音引擎 espeak-ng 无法打开声音输出：%1").arg(statusText(status)));
@@ -92,30 +143,49 @@ void EspeakBackend::start()
 QList<VoiceToken> EspeakBackend::voices()
 {
     start();
-    QList<const espeak_VOICE *> found;
+    QList<Found> all;
+    // Copied out at once: the next listing frees the engine's records.
     for (const espeak_VOICE **v = espeak_ListVoices(nullptr); v && *v; ++v)
-        found.append(*v);
+        all.append(found(*v));
+    all += mbrolaVoices(m_mbrolaUsable);
     // A stable sort keeps the engine's own order within each group.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const espeak_VOICE *a, const espeak_VOICE *b) { return rank(a) < rank(b); });
+    std::stable_sort(all.begin(), all.end(), [](const Found &a, const Found &b) { return rank(a) < rank(b); });
     QList<VoiceToken> result;
-    for (const espeak_VOICE *v : found)
-        result.append({QString::fromUtf8(v->identifier), QString::fromUtf8(v->name)});
+    for (const Found &f : all)
+        result.append(f.token);
     return result;
+}
+
+void EspeakBackend::select(const VoiceToken &voice)
+{
+    // By name, not by file: the engine's file lookup lower-cases the
+    // identifier and so misses voices such as gmw/en-US.
+    const QByteArray id = voice.id.isEmpty() ? QByteArray(ESPEAKNG_DEFAULT_VOICE) : voice.id.toUtf8();
+    const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(id.constData());
+    const espeak_VOICE *current = espeak_GetCurrentVoice();
+    const bool chosen = status == ENS_OK
+                        && (voice.id.isEmpty() || (current && current->identifier && id == current->identifier));
+    if (!chosen) {
+        throw AppError(QStringLiteral("无法选用语音“%1”：%2")
+                           .arg(voice.description, status == ENS_OK ? QStringLiteral("引擎选用了别的语音")
+                                                                    : statusText(status)));
+    }
 }
 
 void EspeakBackend::speak(const VoiceToken &voice, const QString &text)
 {
     start();
-    espeak_ng_STATUS status = espeak_ng_SetVoiceByFile(voice.id.toUtf8().constData());
-    if (status != ENS_OK)
-        throw AppError(QStringLiteral("无法选用语音“%1”：%2").arg(voice.description, statusText(status)));
+    // The engine has one current voice a process; every speech sets its own.
+    select(voice);
     const QByteArray utf8 = text.toUtf8();
     g_samples = 0;
-    status = espeak_ng_Synthesize(utf8.constData(), utf8.size() + 1, 0, POS_CHARACTER, 0,
-                                  espeakCHARS_UTF8, nullptr, nullptr);
+    // Plain text: no markup and no phoneme input, so the text is read as it stands.
+    espeak_ng_STATUS status = espeak_ng_Synthesize(utf8.constData(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+                                                   espeakCHARS_UTF8, nullptr, nullptr);
     if (status == ENS_OK)
         status = espeak_ng_Synchronize();
+    if (status == ENS_AUDIO_ERROR)
+        throw AppError(QStringLiteral("朗读失败：没有可用的声音设备，无法播放声音（%1）。").arg(statusText(status)));
     if (status != ENS_OK)
         throw AppError(QStringLiteral("朗读失败：%1").arg(statusText(status)));
     if (m_output == Output::Memory)

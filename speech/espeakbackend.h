@@ -2,7 +2,7 @@
 
 #include "speech/backend.h"
 
-#include <QMutex>
+#include <QHash>
 
 namespace speech {
 
@@ -19,7 +19,8 @@ public:
         qint64 samples = 0;
     };
 
-    explicit EspeakBackend(Output output);
+    // device: the sound device to play on; empty for the system's default.
+    explicit EspeakBackend(Output output, const QString &device = {});
     ~EspeakBackend() override;
 
     QList<VoiceToken> voices() override;
@@ -31,10 +32,14 @@ public:
 
 private:
     void start();
+    void select(const VoiceToken &voice);
 
     Output m_output;
+    QByteArray m_device;
     bool m_started = false;
     QList<Spoken> m_spoken;
+    // Whether each mbrola voice could be loaded: found out once a process.
+    QHash<QString, bool> m_mbrolaUsable;
 };
 
 } // namespace speech

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+// Chooses an entry of a combo box's list as a user does: opens the list and
+// clicks the entry.
+void chooseEntry(QComboBox *combo, int index);
+
+// Types text into a combo box's edit field and presses Enter, then moves the
+// focus away, as a user who edits the field and leaves it.
+void typeIntoEditField(QComboBox *combo, const QString &text);
