@@ -17,6 +17,9 @@ QComboBox *newVoiceList(QWidget *parent, const QRect &rect)
     // edit that happens to match an entry does not select it either.
     combo->setCompleter(nullptr);
     QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+    // Show the start of a voice name that is wider than the field.
+    QLineEdit *edit = combo->lineEdit();
+    QObject::connect(combo, &QComboBox::currentIndexChanged, edit, [edit] { edit->setCursorPosition(0); });
     combo->setEditText(QStringLiteral("Combo1"));
     return combo;
 }

@@ -1,7 +1,7 @@
 // The voice list and speaking: the engine layer over espeak-ng in memory
 // mode, our voice object, and the voice list of the two speaking screens.
 #include "support/fakes.h"
-#include "support/speaking.h"
+#include "support/widgets.h"
 
 #include "speech/voice.h"
 

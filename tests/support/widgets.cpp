@@ -1,4 +1,4 @@
-#include "support/speaking.h"
+#include "support/widgets.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -25,4 +25,19 @@ void typeIntoEditField(QComboBox *combo, const QString &text)
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
     edit->clearFocus();
+}
+
+QList<QWidget *> tabOrder(QWidget *first)
+{
+    QList<QWidget *> result;
+    QWidget *w = first;
+    do {
+        // A combo box's edit field stands for the combo box.
+        QWidget *control = w->focusProxy() ? nullptr : w;
+        if (control && (control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(first->window())
+            && !result.contains(control))
+            result << control;
+        w = w->nextInFocusChain();
+    } while (w && w != first);
+    return result;
 }

@@ -10,3 +10,6 @@ void chooseEntry(QComboBox *combo, int index);
 // Types text into a combo box's edit field and presses Enter, then moves the
 // focus away, as a user who edits the field and leaves it.
 void typeIntoEditField(QComboBox *combo, const QString &text);
+
+// The controls that the Tab key visits, in its order, from first on.
+QList<QWidget *> tabOrder(QWidget *first);
