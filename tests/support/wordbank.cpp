@@ -1,0 +1,92 @@
+#include "support/wordbank.h"
+
+#include "wordstore/connection.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace wordbank {
+
+namespace {
+
+// Runs f on a query of a plain connection (no checks, no busy wait beyond SQLite's default).
+template <class F>
+auto withQuery(const QString &path, F f)
+{
+    const QString name = wordstore::newConnectionName();
+    struct Remove {
+        QString name;
+        ~Remove() { QSqlDatabase::removeDatabase(name); }
+    } remove{name};
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (!db.open())
+        qFatal("wordbank: cannot open %s", qPrintable(path));
+    QSqlQuery q(db);
+    return f(q);
+}
+
+void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    if (!q.prepare(sql))
+        qFatal("wordbank: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("wordbank: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+} // namespace
+
+QList<wordstore::Word> numbered(int n)
+{
+    QList<wordstore::Word> words;
+    for (int i = 1; i <= n; ++i)
+        words.append({QStringLiteral("word%1").arg(i), QStringLiteral("译%1").arg(i)});
+    return words;
+}
+
+QList<wordstore::Word> stored(const QString &path)
+{
+    return withQuery(path, [](QSqlQuery &q) {
+        run(q, QStringLiteral("SELECT d_name, d_china FROM d_dict ORDER BY rowid"), {});
+        QList<wordstore::Word> words;
+        while (q.next())
+            words.append({q.value(0).toString(), q.value(1).toString()});
+        return words;
+    });
+}
+
+void exec(const QString &path, const QString &sql, const QVariantList &values)
+{
+    withQuery(path, [&](QSqlQuery &q) {
+        run(q, sql, values);
+        return 0;
+    });
+}
+
+QVariant value(const QString &path, const QString &sql, const QVariantList &values)
+{
+    return withQuery(path, [&](QSqlQuery &q) {
+        run(q, sql, values);
+        return q.next() ? q.value(0) : QVariant();
+    });
+}
+
+} // namespace wordbank
+
+namespace wordstore {
+
+bool operator==(const Word &a, const Word &b)
+{
+    return a.name == b.name && a.china == b.china;
+}
+
+char *toString(const Word &word)
+{
+    return QTest::toString(QStringLiteral("%1 / %2").arg(word.name, word.china));
+}
+
+} // namespace wordstore

@@ -1,0 +1,163 @@
+#include "wordstore/wordstore.h"
+
+#include "wordstore/connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace wordstore {
+
+namespace {
+
+[[noreturn]] void readFailed(const Connection &c, const QSqlError &error)
+{
+    throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(c.shownPath(), causeOf(error)));
+}
+
+QString textAt(const QSqlQuery &q, int column, qint64 row, const Connection &c)
+{
+    const QVariant value = q.value(column);
+    if (value.isNull()) {
+        throw StoreError(QStringLiteral("词库“%1”第 %2 行的 %3 是空值（NULL），无法读取。")
+                             .arg(c.shownPath())
+                             .arg(row + 1)
+                             .arg(q.record().fieldName(column)));
+    }
+    return value.toString();
+}
+
+} // namespace
+
+QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QString &path)
+{
+    Connection c(path);
+    QuizRows rows;
+    {
+        // One read transaction: the count and the three rows see the same
+        // rows, whatever other connections write meanwhile.
+        if (!c.exec(QStringLiteral("BEGIN")))
+            readFailed(c, c.lastError());
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT (SELECT count(*) FROM d_dict), (SELECT min(rowid) FROM d_dict), "
+                                   "(SELECT max(rowid) FROM d_dict)"))
+            || !q.next())
+            readFailed(c, q.lastError());
+        rows.count = q.value(0).toLongLong();
+        const qint64 first = q.value(1).toLongLong();
+        const qint64 last = q.value(2).toLongLong();
+        q.finish();
+        if (rows.count < 3) {
+            throw StoreError(QStringLiteral("词库中的单词太少：词库“%1”只有 %2 个单词，至少需要 3 个。")
+                                 .arg(c.shownPath())
+                                 .arg(rows.count));
+        }
+
+        const qint64 m = pick(rows.count);
+        if (m < 0 || m > rows.count - 3) {
+            throw StoreError(QStringLiteral("题目的位置 %1 不在词库的 0 到 %2 行之间。")
+                                 .arg(m)
+                                 .arg(rows.count - 3));
+        }
+        // Without gaps in the rowids, row m is rowid first + m and a lookup
+        // finds it at once; after deletions, count the rows off in order.
+        if (last - first + 1 == rows.count) {
+            q.prepare(QStringLiteral("SELECT d_name, d_china FROM d_dict WHERE rowid >= ? ORDER BY rowid LIMIT 3"));
+            q.addBindValue(first + m);
+        } else {
+            q.prepare(QStringLiteral("SELECT d_name, d_china FROM d_dict ORDER BY rowid LIMIT 3 OFFSET ?"));
+            q.addBindValue(m);
+        }
+        if (!q.exec())
+            readFailed(c, q.lastError());
+        QString china[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!q.next()) {
+                if (q.lastError().isValid())
+                    readFailed(c, q.lastError());
+                throw StoreError(QStringLiteral("词库“%1”在第 %2 行之后没有单词了。").arg(c.shownPath()).arg(m + i));
+            }
+            if (i == 0)
+                rows.word = textAt(q, 0, m, c);
+            china[i] = textAt(q, 1, m + i, c);
+        }
+        rows.right = china[0];
+        rows.next = china[1];
+        rows.afterNext = china[2];
+    }
+    c.exec(QStringLiteral("COMMIT"));
+    return rows;
+}
+
+void createStore(const QString &path, const QList<Word> &words)
+{
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    auto fail = [&](const QString &cause) {
+        throw StoreError(QStringLiteral("无法建立词库文件“%1”：%2。").arg(shown, cause));
+    };
+    // NewOnly: an existing file, even one that appears meanwhile, is never touched.
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            fail(QFileInfo::exists(path) ? QStringLiteral("文件已经存在，不会覆盖它")
+                                          : file.errorString());
+        }
+    }
+    try {
+        // The empty file is an empty database to SQLite.
+        const QString name = newConnectionName();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            QUrl url = QUrl::fromLocalFile(shown);
+            url.setQuery(QStringLiteral("mode=rw"));
+            db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            QSqlError error;
+            int failedAt = -1;
+            if (db.open()) {
+                QSqlQuery q(db);
+                // Readers keep their snapshot while a writer commits (the editor
+                // and a quiz turn, or two copies of the program).
+                const bool ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+                                && q.exec(QStringLiteral("CREATE TABLE d_dict (d_name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+                                                         "d_china TEXT NOT NULL)"))
+                                && q.exec(QStringLiteral("BEGIN"))
+                                && q.prepare(QStringLiteral("INSERT INTO d_dict (d_name, d_china) VALUES (?, ?)"));
+                if (ok) {
+                    for (int i = 0; i < words.size(); ++i) {
+                        q.addBindValue(asText(words[i].name));
+                        q.addBindValue(asText(words[i].china));
+                        if (!q.exec()) {
+                            failedAt = i;
+                            break;
+                        }
+                    }
+                }
+                if (!ok || failedAt >= 0)
+                    error = q.lastError();
+                else if (!q.exec(QStringLiteral("COMMIT")))
+                    error = q.lastError();
+            } else {
+                error = db.lastError();
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            if (failedAt >= 0)
+                throwWriteError(error, QStringLiteral("无法建立词库文件“%1”：第 %2 个单词没有写入")
+                                           .arg(shown)
+                                           .arg(failedAt + 1),
+                                asText(words[failedAt].name));
+            if (error.isValid())
+                fail(causeOf(error));
+        }
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace wordstore
