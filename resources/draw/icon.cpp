@@ -45,6 +45,13 @@ QList<QByteArray> toadstool()
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
+        // Fills a shape and keeps what follows inside it, until restore().
+        auto shape = [&](const QPainterPath &path, const QColor &colour) {
+            p.setBrush(colour);
+            p.drawPath(path);
+            p.save();
+            p.setClipPath(path);
+        };
 
         // The stem, flared at its foot, lit from the left.
         QPainterPath stem;
@@ -54,10 +61,7 @@ QList<QByteArray> toadstool()
         stem.quadTo(16, 31.5, 9, 28);
         stem.cubicTo(11, 25, 12, 22, 12, 16);
         stem.closeSubpath();
-        p.setBrush(palette[LightGrey]);
-        p.drawPath(stem);
-        p.save();
-        p.setClipPath(stem);
+        shape(stem, palette[LightGrey]);
         p.setBrush(palette[Grey]);
         p.drawEllipse(QRectF(18, 15, 8, 17));
         p.drawRect(QRectF(8, 28.5, 16, 4));
@@ -76,10 +80,7 @@ QList<QByteArray> toadstool()
         cap.cubicTo(23, 1.5, 30.5, 5, 30.5, 16);
         cap.quadTo(16, 12.5, 1.5, 16);
         cap.closeSubpath();
-        p.setBrush(palette[DarkRed]);
-        p.drawPath(cap);
-        p.save();
-        p.setClipPath(cap);
+        shape(cap, palette[DarkRed]);
         p.setBrush(palette[Red]);
         p.drawEllipse(QRectF(1.5, 1.5, 25.5, 15));
         // White spots, larger towards the top.

@@ -6,23 +6,19 @@
 
 namespace draw {
 
-QFont sans(qreal pixels, bool bold)
+namespace {
+QFont cjk(const char *family, qreal pixels, bool bold)
 {
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    QFont f(QString::fromLatin1(family));
     f.setPixelSize(qRound(pixels));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
+} // namespace
 
-QFont serif(qreal pixels, bool bold)
-{
-    QFont f(QStringLiteral("Noto Serif CJK SC"));
-    f.setPixelSize(qRound(pixels));
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
+QFont sans(qreal pixels, bool bold) { return cjk("Noto Sans CJK SC", pixels, bold); }
+QFont serif(qreal pixels, bool bold) { return cjk("Noto Serif CJK SC", pixels, bold); }
 
 void Lettering::record(const QString &text, const QRectF &rect)
 {

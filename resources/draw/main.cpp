@@ -56,14 +56,20 @@ QImage canvas(int w, int h)
     return img;
 }
 
+Room room(QSize size, qreal bandTop, qreal bandHeight, qreal floorTop)
+{
+    Room r;
+    r.size = size;
+    r.bandTop = bandTop;
+    r.bandHeight = bandHeight;
+    r.floorTop = floorTop;
+    return r;
+}
+
 // The room as the word bank editor and the quiz show it (623 x 375 of it).
 Room roomLayout()
 {
-    Room r;
-    r.size = QSize(726, 462);
-    r.bandTop = 196;
-    r.bandHeight = 34;
-    r.floorTop = 276;
+    Room r = room(QSize(726, 462), 196, 34, 276);
     r.rugs = {QRectF(380, 296, 150, 46), QRectF(500, 330, 150, 48)};
     r.figures = {
         {QPointF(30, 352), 92, QColor(170, 205, 245), QColor(120, 70, 30)},
@@ -78,11 +84,7 @@ void drawStartBackground()
 {
     QImage img = canvas(808, 602);
     QPainter p(&img);
-    Room r;
-    r.size = img.size();
-    r.bandTop = 356;
-    r.bandHeight = 30;
-    r.floorTop = 428;
+    Room r = room(img.size(), 356, 30, 428);
     r.rugs = {QRectF(520, 542, 140, 50), QRectF(664, 544, 130, 48)};
     r.flowers = true;
     r.figures = {
@@ -160,12 +162,8 @@ void drawReadAloudBackground()
     // rug at the lower right.
     QImage img = canvas(668, 453);
     QPainter p(&img);
-    Room r;
-    r.size = img.size();
+    Room r = room(img.size(), 150, 46, 252);
     r.zoom = 1.4;
-    r.bandTop = 150;
-    r.bandHeight = 46;
-    r.floorTop = 252;
     r.rugs = {QRectF(410, 292, 240, 84)};
     r.figures = {
         {QPointF(20, 420), 150, QColor(170, 205, 245), QColor(120, 70, 30)},
