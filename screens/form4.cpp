@@ -4,8 +4,51 @@
 #include "app/layout.h"
 #include "app/pictures.h"
 #include "screens/speaking.h"
+#include "wordstore/wordstore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont quizFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(20.25);
+    return font;
+}
+
+void setBackground(QWidget &widget, const QColor &colour)
+{
+    QPalette p = widget.palette();
+    p.setColor(widget.backgroundRole(), colour);
+    widget.setPalette(p);
+}
+
+// An option button that takes a click anywhere on its coloured bar, not
+// only on its mark and caption.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// floor(r × n + offset), kept within lo..hi however close r comes to 1.
+qint64 draw(double r, qint64 n, qint64 offset, qint64 lo, qint64 hi)
+{
+    const auto v = static_cast<qint64>(std::floor(r * static_cast<double>(n))) + offset;
+    return std::clamp(v, lo, hi);
+}
+
+} // namespace
 
 Form4::Form4(Runtime &runtime) : Screen(runtime, QStringLiteral("Form4")) {}
+
+QColor Form4::optionColour() { return QColor(255, 192, 192); }
+QColor Form4::rightColour() { return QColor(0, 255, 0); }
+QColor Form4::wrongColour() { return QColor(255, 0, 0); }
 
 QWidget *Form4::build()
 {
@@ -16,14 +59,59 @@ QWidget *Form4::build()
     // The close box unloads the screen without the exit button's steps.
     w->setCloseAction([this] { runtime().handle([this] { runtime().unload(*this); }); });
 
+    Text1 = new QLineEdit(w);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twRect(1785, 480, 5775, 405));
+    Text1->setFrame(false);
+    Text1->setFont(quizFont());
+    // The Song stand-in's line box is taller than the box, and centring it
+    // cuts off descenders: centre the letters' own height instead.
+    Text1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const QFontMetrics metrics(Text1->font());
+    const QRect letters = metrics.tightBoundingRect(QStringLiteral("AQbdfghjklpqty"));
+    const int baseline = (Text1->height() - letters.height()) / 2 - letters.top();
+    Text1->setTextMargins(0, baseline - metrics.ascent() - 1, 0, 0); // 1: the edit's own top margin
+    QPalette red = Text1->palette();
+    red.setColor(QPalette::Text, QColor(255, 0, 0));
+    Text1->setPalette(red);
+
+    m_options = new QButtonGroup(w);
+    auto option = [&](const char *name, int top) {
+        auto *o = new OptionButton(w);
+        o->setObjectName(QString::fromLatin1(name));
+        o->setGeometry(twRect(1785, top, 5775, 405));
+        o->setFont(quizFont());
+        o->setAutoFillBackground(true);
+        setBackground(*o, optionColour());
+        m_options->addButton(o);
+        return o;
+    };
+    Option3 = option("Option3", 1680);
+    Option2 = option("Option2", 2520);
+    Option1 = option("Option1", 3360);
+
+    Command1 = new QPushButton(QStringLiteral("开始"), w);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twRect(3045, 4680, 1215, 495));
+
     Command2 = new QPushButton(QStringLiteral("退出"), w);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(twRect(5085, 4680, 1215, 495));
 
     Combo1 = speaking::newVoiceList(w, twRect(7080, 4680, 1935, 300));
 
+    QWidget *order[] = {Command1, Command2, Option1, Option2, Option3, Text1, Combo1};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    on(Command1.data(), &QPushButton::clicked, [this] { onCommand1Click(); });
     on(Command2.data(), &QPushButton::clicked, [this] { onCommand2Click(); });
+    on(Option1.data(), &QRadioButton::clicked, [this] { onOption1Click(); });
+    on(Option2.data(), &QRadioButton::clicked, [this] { onOption2Click(); });
+    on(Option3.data(), &QRadioButton::clicked, [this] { onOption3Click(); });
     on(Combo1.data(), &QComboBox::activated, [this] { onCombo1Click(); });
+
+    Command1->setFocus();
     return w;
 }
 
@@ -39,9 +127,66 @@ void Form4::onCombo1Click()
     speaking::chooseVoice(Speaker.get(), *Combo1);
 }
 
+void Form4::onCommand1Click()
+{
+    // The last answer's colours go first, whatever fails later in the turn.
+    for (QRadioButton *o : {Option1.data(), Option2.data(), Option3.data()})
+        setBackground(*o, optionColour());
+
+    RandomSource &random = runtime().random();
+    // Every row with two rows after it is equally likely to be asked.
+    const wordstore::QuizRows rows =
+        wordstore::readQuizRows([&random](qint64 n) { return draw(random.next(), n - 2, 0, 0, n - 3); });
+    Text1->setText(rows.word);
+
+    const qint64 c = draw(random.next(), 3, 1, 1, 3);
+    const QString *captions[3][3] = {
+        {&rows.right, &rows.next, &rows.afterNext},
+        {&rows.next, &rows.right, &rows.afterNext},
+        {&rows.afterNext, &rows.next, &rows.right},
+    };
+    Option1->setText(*captions[c - 1][0]);
+    Option2->setText(*captions[c - 1][1]);
+    Option3->setText(*captions[c - 1][2]);
+    CorrectAnswer = rows.right;
+
+    // What is spoken is what the box shows.
+    speaking::speakWithButtonDisabled(*Command1, Speaker.get(), SpeakFlags, [this] { return Text1->text(); });
+}
+
 void Form4::onCommand2Click()
 {
     runtime().screenReturn(*this);
+}
+
+void Form4::onOption1Click()
+{
+    checkAnswer(*Option1);
+}
+
+void Form4::onOption2Click()
+{
+    checkAnswer(*Option2);
+}
+
+void Form4::onOption3Click()
+{
+    checkAnswer(*Option3);
+}
+
+void Form4::checkAnswer(QRadioButton &option)
+{
+    // Exact: same UTF-16 code units, letter case and blanks count.
+    const bool right = option.text() == CorrectAnswer;
+    setBackground(option, right ? rightColour() : wrongColour());
+    // The speech holds the one thread: show the colour while it is heard.
+    option.repaint();
+    speaking::speak(Speaker.get(), right ? QStringLiteral("yes") : QStringLiteral("no"), SpeakFlags);
+    // No option stays selected, so that any can be clicked again; an
+    // exclusive group keeps one checked unless it is let go for a moment.
+    m_options->setExclusive(false);
+    option.setChecked(false);
+    m_options->setExclusive(true);
 }
 
 void Form4::release()

@@ -4,25 +4,6 @@
 
 #include <QTest>
 
-namespace {
-
-// Notes whether a widget was painted while disabled.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *w) { w->installEventFilter(this); }
-    bool paintedDisabled = false;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !static_cast<QWidget *>(o)->isEnabled())
-            paintedDisabled = true;
-        return false;
-    }
-};
-
-} // namespace
-
 class ReadAloudTest : public QObject {
     Q_OBJECT
 

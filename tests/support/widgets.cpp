@@ -41,3 +41,13 @@ QList<QWidget *> tabOrder(QWidget *first)
     } while (w && w != first);
     return result;
 }
+
+bool PaintWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint) {
+        auto *w = static_cast<QWidget *>(watched);
+        paintedDisabled = paintedDisabled || !w->isEnabled();
+        background = w->palette().color(w->backgroundRole());
+    }
+    return false;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
 #include <QString>
 
@@ -13,3 +14,16 @@ void typeIntoEditField(QComboBox *combo, const QString &text);
 
 // The controls that the Tab key visits, in its order, from first on.
 QList<QWidget *> tabOrder(QWidget *first);
+
+// How a widget looked when it was painted: whether it was ever painted
+// while disabled, and its background colour at its last paint.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+
+    bool paintedDisabled = false;
+    QColor background;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
