@@ -4,6 +4,35 @@
 #include "app/layout.h"
 #include "app/pictures.h"
 
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaProperty>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+const QString emptyWordMessage = QStringLiteral("添加单词为空，请重新输入!");
+const QString wordExistsMessage = QStringLiteral("添加的单词已存在!请输入下一个单词!");
+
+// Hands a finished cell edit to the screen instead of writing the model, so
+// that the screen stores it and reports a refusal.
+class CellEditing : public QStyledItemDelegate {
+public:
+    using Commit = std::function<void(const QModelIndex &, const QString &)>;
+    CellEditing(Commit commit, QObject *parent) : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        m_commit(index, editor->metaObject()->userProperty().read(editor).toString());
+    }
+
+private:
+    Commit m_commit;
+};
+
+} // namespace
+
 Form1::Form1(Runtime &runtime) : Screen(runtime, QStringLiteral("Form1")) {}
 
 QWidget *Form1::build()
@@ -13,16 +42,156 @@ QWidget *Form1::build()
     w->setObjectName(name());
     w->setBackgroundPicture(pictures::roomBackground);
 
+    // Labels draw no background of their own: the picture shows through.
+    Label1 = new QLabel(QStringLiteral("请输入新单词"), w);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twRect(600, 480, 1215, 255));
+    Text1 = new QLineEdit(w);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twRect(360, 960, 1695, 375));
+    Label2 = new QLabel(QStringLiteral("请输入中文翻译"), w);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twRect(360, 1680, 1575, 255));
+    Text2 = new QLineEdit(w);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twRect(360, 2160, 1695, 375));
+
+    Command2 = new QPushButton(QStringLiteral("添加新单词"), w);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twRect(360, 4080, 1695, 375));
+    on(Command2.data(), &QPushButton::clicked, [this] { onCommand2Click(); });
     Command1 = new QPushButton(QStringLiteral("返回"), w);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(twRect(360, 4680, 1695, 375));
     on(Command1.data(), &QPushButton::clicked, [this] { onCommand1Click(); });
 
+    const QFont song(QStringLiteral("宋体"), 9);
+    DataGrid1 = new QTableView(w);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setGeometry(twRect(2880, 240, 5655, 4575));
+    DataGrid1->setFont(song);
+    DataGrid1->horizontalHeader()->setFont(song);
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    DataGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(song).height() + 6);
+    DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control
+    DataGrid1->setItemDelegate(new CellEditing(
+        [this](const QModelIndex &index, const QString &text) {
+            // Stored once the editor has closed: storing reads the table afresh.
+            const QPersistentModelIndex cell(index);
+            QMetaObject::invokeMethod(
+                this,
+                [this, cell, text] {
+                    if (cell.isValid())
+                        runtime().handle([&] { onDataGrid1ColUpdate(cell, text); });
+                },
+                Qt::QueuedConnection);
+        },
+        DataGrid1));
+    DataGrid1->installEventFilter(this);
+
+    Adodc1 = new DataControl(QStringLiteral("单词查看"), w);
+    Adodc1->setObjectName(QStringLiteral("Adodc1"));
+    Adodc1->setGeometry(twRect(4200, 5040, 3015, 375));
+    Adodc1->bind(DataGrid1);
+
+    QWidget::setTabOrder(Command1, DataGrid1);
+    QWidget::setTabOrder(DataGrid1, Text1);
+    QWidget::setTabOrder(Text1, Text2);
+    QWidget::setTabOrder(Text2, Command2);
     Command1->setFocus();
     return w;
+}
+
+void Form1::onLoad()
+{
+    // A word bank that cannot be opened leaves the grid empty; the screen
+    // still opens, so that the user can read why and go back.
+    try {
+        Adodc1->open();
+    } catch (const wordstore::StoreError &e) {
+        runtime().messages().error(e.text());
+    }
+}
+
+void Form1::release()
+{
+    if (Adodc1)
+        Adodc1->close();
+}
+
+void Form1::onCommand2Click()
+{
+    // Only a box with no characters at all is empty: blanks are a word.
+    if (Text1->text().isEmpty()) {
+        runtime().messages().message(emptyWordMessage);
+        return;
+    }
+    try {
+        Adodc1->addNew(Text1->text(), Text2->text());
+    } catch (const wordstore::DuplicateWord &) {
+        runtime().messages().message(wordExistsMessage);
+        return;
+    } catch (const wordstore::StoreError &e) {
+        // Says that the word was not added, and why.
+        runtime().messages().message(e.text());
+        return;
+    }
+    Text1->setText(QString());
+    Text2->setText(QString());
+    Text1->setFocus();
 }
 
 void Form1::onCommand1Click()
 {
     runtime().screenReturn(*this);
+}
+
+void Form1::onDataGrid1ColUpdate(const QModelIndex &index, const QString &text)
+{
+    if (index.data().toString() == text)
+        return;
+    const bool isWord =
+        index.model()->headerData(index.column(), Qt::Horizontal).toString() == QLatin1String("d_name");
+    if (isWord && text.isEmpty()) {
+        runtime().messages().message(emptyWordMessage);
+        return;
+    }
+    try {
+        Adodc1->updateCell(index, text);
+    } catch (const wordstore::DuplicateWord &) {
+        runtime().messages().message(wordExistsMessage);
+    }
+}
+
+void Form1::onDataGrid1KeyDown(int key)
+{
+    if (key != Qt::Key_Delete)
+        return;
+    QList<int> rows;
+    const QModelIndexList selected = DataGrid1->selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows << index.row();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    const QString question =
+        rows.size() == 1
+            ? QStringLiteral("确定要删除单词“%1”吗？").arg(selected.first().data().toString())
+            : QStringLiteral("确定要删除选中的 %1 个单词吗？").arg(rows.size());
+    if (!runtime().messages().question(question))
+        return;
+    Adodc1->deleteRows(rows);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DataGrid1 && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if (press->key() == Qt::Key_Delete && (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            runtime().handle([this] { onDataGrid1KeyDown(Qt::Key_Delete); });
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
 }

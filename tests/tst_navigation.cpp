@@ -4,6 +4,7 @@
 
 #include "app/formwindow.h"
 #include "app/weblinks.h"
+#include "wordstore/wordstore.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +87,9 @@ private slots:
         QFETCH(QRect, place);
         TestProgram t;
         t.speech.noVoices = false;
+        // The editor opens the word bank in the working folder when it loads.
+        wordstore::createStore(t.dir() + QStringLiteral("/ecdict.mdb"),
+                               {{"apple", "苹果"}, {"pear", "梨"}, {"plum", "李子"}});
         t.program->start();
         Screen &s = t.runtime().screen(screen);
         click(t.program->main().window()->findChild<QWidget *>(button));

@@ -2,6 +2,7 @@
 
 #include "wordstore/connection.h"
 
+#include <QFileInfo>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
@@ -44,10 +45,18 @@ private:
     }
 };
 
+WordTable::WordTable() : m_path(QFileInfo(fileName()).absoluteFilePath()) {}
+
 WordTable::WordTable(const QString &path)
-    : m_connection(std::make_unique<Connection>(path))
 {
-    m_path = m_connection->shownPath();
+    open(path);
+}
+
+void WordTable::open(const QString &path)
+{
+    close();
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_connection = std::make_unique<Connection>(path);
     m_model = std::make_unique<WordModel>(m_connection->database());
     if (!m_model->select()) {
         const QSqlError error = m_model->lastError();

@@ -22,12 +22,17 @@ class WordModel;
 // the table (no half-added row, the cell's stored value back).
 class WordTable {
 public:
-    // Opens the store; throws StoreError naming the file and the cause.
-    explicit WordTable(const QString &path = fileName());
+    // A closed table: every change is refused as "not open".
+    WordTable();
+    // Opens at once; see open().
+    explicit WordTable(const QString &path);
     ~WordTable();
     WordTable(const WordTable &) = delete;
     WordTable &operator=(const WordTable &) = delete;
 
+    // Opens the store (closing what was open); throws StoreError naming the
+    // file and the cause, and stays closed.
+    void open(const QString &path = fileName());
     bool isOpen() const { return m_model != nullptr; }
     // Lets go of the model and the connection; safe to call twice.
     void close();
