@@ -147,7 +147,16 @@ Connection::Connection(const QString &path)
     const bool writable =
         info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
     QUrl url = QUrl::fromLocalFile(m_shownPath);
-    url.setQuery(writable ? QStringLiteral("mode=rw") : QStringLiteral("mode=ro"));
+    if (writable) {
+        url.setQuery(QStringLiteral("mode=rw"));
+    } else if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        // Changes still in the write-ahead log must be read through it.
+        url.setQuery(QStringLiteral("mode=ro"));
+    } else {
+        // Read as it stands: a read-only connection would leave -wal and
+        // -shm files beside a file that nobody may change.
+        url.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    }
 
     m_name = newConnectionName();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
