@@ -12,6 +12,18 @@
 
 namespace wordstore {
 
+namespace {
+
+// SQLite reads UTF-16 in pairs: a surrogate without its partner would swallow
+// the character after it. Such text cannot be stored as it stands.
+void requireWholeCharacters(const QString &text, const QString &failed)
+{
+    if (!QStringView(text).isValidUtf16())
+        throw StoreError(QStringLiteral("%1：文字中有不成对的 UTF-16 代理字符，无法照原样保存。").arg(failed));
+}
+
+} // namespace
+
 // d_dict in rowid order, keyed by d_name (unique, letter case aside) for
 // updates and deletions. Changes wait in the model until WordTable stores them.
 class WordModel : public QSqlTableModel {
@@ -128,6 +140,8 @@ int WordTable::addWord(const QString &word, const QString &china)
 {
     const QString failed = QStringLiteral("单词“%1”没有添加到词库“%2”").arg(word, m_path);
     requireOpen(failed);
+    requireWholeCharacters(word, failed);
+    requireWholeCharacters(china, failed);
     QSqlRecord record = m_model->record();
     record.setValue(QStringLiteral("d_name"), asText(word));
     record.setValue(QStringLiteral("d_china"), asText(china));
@@ -148,6 +162,7 @@ void WordTable::setText(const QModelIndex &index, const QString &text)
     requireOpen(failed);
     if (index.model() != m_model.get())
         throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
+    requireWholeCharacters(text, failed);
     const bool isWord = m_model->record().fieldName(index.column()) == QLatin1String("d_name");
     write([&] { return m_model->setData(index, asText(text)); }, failed,
           isWord ? asText(text) : QString());
