@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -49,12 +50,16 @@ QWidget *Form1::build()
     Text1 = new QLineEdit(w);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twRect(360, 960, 1695, 375));
+    // Both texts go to the store as they stand, of any length; a line edit
+    // would cut them at 32767 characters without a word.
+    Text1->setMaxLength(std::numeric_limits<int>::max());
     Label2 = new QLabel(QStringLiteral("请输入中文翻译"), w);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twRect(360, 1680, 1575, 255));
     Text2 = new QLineEdit(w);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(twRect(360, 2160, 1695, 375));
+    Text2->setMaxLength(std::numeric_limits<int>::max());
 
     Command2 = new QPushButton(QStringLiteral("添加新单词"), w);
     Command2->setObjectName(QStringLiteral("Command2"));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -63,6 +64,8 @@ QWidget *Form4::build()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twRect(1785, 480, 5775, 405));
     Text1->setFrame(false);
+    // The word is shown and spoken as stored, however long.
+    Text1->setMaxLength(std::numeric_limits<int>::max());
     Text1->setFont(quizFont());
     // The Song stand-in's line box is taller than the box, and centring it
     // cuts off descenders: centre the letters' own height instead.
