@@ -1,12 +1,10 @@
 #include "bench_common.h"
 
+#include "wordstore/wordstore.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <cstdio>
-#include <stdexcept>
 
 namespace bench {
 
@@ -22,10 +20,11 @@ void line(const QString &text)
     std::fflush(stdout);
 }
 
-void target(const QString &what, double value, const QString &unit, double limit)
+void target(const QString &what, double value, const QString &unit, double limit, bool atLeast)
 {
-    std::printf("  target %-44s %10.3f %-3s (limit %g) %s\n", qPrintable(what), value,
-                qPrintable(unit), limit, value <= limit ? "met" : "MISSED");
+    const bool met = atLeast ? value >= limit : value <= limit;
+    std::printf("  target %-44s %10.3f %-3s (%s %g) %s\n", qPrintable(what), value, qPrintable(unit),
+                atLeast ? "at least" : "at most", limit, met ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
@@ -57,38 +56,18 @@ QString translation(int index)
     return t;
 }
 
-void makeWordBank(const QString &path, int rows)
-{
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("CREATE TABLE d_dict (d_name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
-                                   "d_china TEXT NOT NULL)")))
-            throw std::runtime_error(q.lastError().text().toStdString());
-        db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO d_dict (d_name, d_china) VALUES (?, ?)"));
-        for (int i = 0; i < rows; ++i) {
-            q.bindValue(0, word(i));
-            q.bindValue(1, translation(i));
-            if (!q.exec())
-                throw std::runtime_error(q.lastError().text().toStdString());
-        }
-        if (!db.commit())
-            throw std::runtime_error(db.lastError().text().toStdString());
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 QString wordBank(const QString &dir, int rows)
 {
-    const QString path = QStringLiteral("%1/bank-%2.mdb").arg(dir).arg(rows);
+    const QString folder = QStringLiteral("%1/rows-%2").arg(dir).arg(rows);
+    const QString path = folder + QStringLiteral("/ecdict.mdb");
     if (!QFile::exists(path)) {
+        QDir().mkpath(folder);
         const double t0 = nowMs();
-        makeWordBank(path, rows);
+        QList<wordstore::Word> words;
+        words.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            words.append({word(i), translation(i)});
+        wordstore::createStore(path, words);
         line(QStringLiteral("  (made a word bank of %1 rows in %2 s)").arg(rows).arg((nowMs() - t0) / 1000, 0, 'f', 1));
     }
     return path;

@@ -50,20 +50,24 @@ inline Sample timeEach(int times, const std::function<void()> &run)
     });
 }
 
-// One line of the report: a figure against its target.
-void target(const QString &what, double value, const QString &unit, double limit);
+// One line of the report: a figure against its target, an upper limit unless
+// atLeast is set.
+void target(const QString &what, double value, const QString &unit, double limit, bool atLeast = false);
 void heading(const QString &title);
 void line(const QString &text);
 
-// A word bank of `rows` generated words, in the store's schema, written in one
-// transaction of bound inserts. Words are unique, letter case aside.
-void makeWordBank(const QString &path, int rows);
+// Generated words, unique letter case aside, and their translations.
 QString word(int index);
-// The bank of `rows` words in `dir`, made at its first use in this run.
+// The bank of `rows` generated words, ecdict.mdb in a folder of its own under
+// `dir`, made at its first use in this run by the store itself (its schema,
+// one transaction of bound inserts).
 QString wordBank(const QString &dir, int rows);
 QString translation(int index);
 
 // The sections; each prints its own figures.
 void startup();
+void quizTurn(const QString &dir);
+void addWord(const QString &dir);
+void openEditor(const QString &dir);
 
 } // namespace bench

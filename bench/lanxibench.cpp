@@ -1,4 +1,4 @@
-// The benchmarks: `lanxibench [startup]`, all of them
+// The benchmarks: `lanxibench [startup] [quiz] [add] [editor]`, all of them
 // when none is named. They print their figures and the targets; they never fail
 // on a missed target.
 #include "bench_common.h"
@@ -12,11 +12,17 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt's notes (no raise() on the offscreen platform...) would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList sections = app.arguments().mid(1);
-    const QStringList all = {QStringLiteral("startup")};
+    const QStringList all = {QStringLiteral("startup"), QStringLiteral("quiz"), QStringLiteral("add"),
+                             QStringLiteral("editor")};
     if (sections.isEmpty())
         sections = all;
     for (const QString &s : sections) {
@@ -39,6 +45,12 @@ int main(int argc, char *argv[])
     try {
         if (sections.contains(QStringLiteral("startup")))
             bench::startup();
+        if (sections.contains(QStringLiteral("quiz")))
+            bench::quizTurn(dir.path());
+        if (sections.contains(QStringLiteral("add")))
+            bench::addWord(dir.path());
+        if (sections.contains(QStringLiteral("editor")))
+            bench::openEditor(dir.path());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "lanxibench: %s\n", e.what());
         return 1;
