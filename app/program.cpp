@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include "app/pictures.h"
+#include "app/services.h"
+#include "speech/espeakbackend.h"
 
 #include <QApplication>
 #include <QFont>
@@ -35,4 +37,19 @@ void setUpApplication()
     QApplication::setWindowIcon(QIcon(pictures::icon));
     // The runtime ends the program itself, when no screen is loaded after a handler.
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int runProgram()
+{
+    setUpApplication();
+
+    DialogMessages messages;
+    XdgBrowser browser;
+    ClockRandom random;
+    speech::EspeakBackend speech(speech::EspeakBackend::Output::SoundDevice);
+    Program program({&messages, &browser, &random, &speech});
+    program.start();
+    if (program.runtime().ended())
+        return 1;
+    return QApplication::exec();
 }

@@ -34,3 +34,7 @@ private:
 // Application-wide set-up done once before the first screen: the stand-in
 // font for "宋体", Qt's own texts in Simplified Chinese, the window icon.
 void setUpApplication();
+
+// The program's run once the application object exists: the set-up, the
+// start screen on the real services, then the event loop. Returns the exit code.
+int runProgram();

@@ -1,11 +1,8 @@
-// One start-up for the start-up benchmark: either the program's start screen,
-// built through the library exactly as the program's main() does, or a bare
-// window with one label. At the end of the first paint it prints the
+// One start-up for the start-up benchmark: either the program's own run, as
+// its main() starts it, or a bare window with one label. At the end of the first paint it prints the
 // monotonic clock (ns) and its resident memory (kB), then quits; the bench
 // subtracts the time at which it started this process.
 #include "app/program.h"
-#include "app/services.h"
-#include "speech/espeakbackend.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,14 +65,5 @@ int main(int argc, char *argv[])
         return app.exec();
     }
 
-    setUpApplication();
-    DialogMessages messages;
-    XdgBrowser browser;
-    ClockRandom random;
-    speech::EspeakBackend speech(speech::EspeakBackend::Output::SoundDevice);
-    Program program({&messages, &browser, &random, &speech});
-    program.start();
-    if (program.runtime().ended())
-        return 1;
-    return app.exec();
+    return runProgram();
 }
