@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QPainter>
-#include <QSqlTableModel>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <climits>
@@ -140,11 +139,9 @@ int DataControl::currentRow() const
 
 void DataControl::setCurrentRow(int row)
 {
-    QSqlTableModel *model = m_table.model();
+    const QAbstractItemModel *model = m_table.model();
     if (!model || !m_selection)
         return;
-    while (row >= model->rowCount() && model->canFetchMore())
-        model->fetchMore();
     row = qMin(row, model->rowCount() - 1);
     if (row < 0)
         return;
@@ -175,7 +172,8 @@ void DataControl::moveLast()
 
 void DataControl::keepCurrentRow(const std::function<int()> &change)
 {
-    // Every change reads the table afresh, which drops the current row.
+    // A change may move or remove the current row, also when it fails: the
+    // store's rows are read afresh.
     const int row = currentRow();
     int next;
     try {

@@ -57,8 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Runs a change that reads the table afresh, then makes the row it
-    // returns current, or the row that was current (also after a failure).
+    // Runs a change, then makes the row it returns current, or the row
+    // number that was current (also after a failure).
     void keepCurrentRow(const std::function<int()> &change);
     void attachGrid();
 

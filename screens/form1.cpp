@@ -77,7 +77,10 @@ QWidget *Form1::build()
     DataGrid1->setFont(song);
     DataGrid1->horizontalHeader()->setFont(song);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Rows of one fixed height: the view never measures them, so a word bank
+    // of a million rows opens at once.
     DataGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(song).height() + 6);
+    DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control
     DataGrid1->setItemDelegate(new CellEditing(

@@ -5,11 +5,11 @@
 #include "support/widgets.h"
 
 #include "wordstore/wordstore.h"
+#include "wordstore/wordtable.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QInputMethodEvent>
-#include <QSqlTableModel>
 #include <QTest>
 
 using wordstore::Word;
@@ -327,13 +327,27 @@ private slots:
         TestProgram t;
         const QList<Word> words = wordbank::numbered(3000);
         Form1 &f = openEditor(t, &words);
-        QVERIFY(f.DataGrid1->model()->rowCount() < 3000); // rows come as they are shown
+        auto *model = qobject_cast<wordstore::WordModel *>(f.DataGrid1->model());
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 3000);
+        QVERIFY(model->cachedRows() < 3000); // rows come as they are shown
         click(f.Adodc1->lastButton());
         QCOMPARE(f.Adodc1->currentRow(), 2999);
         QCOMPARE(f.DataGrid1->currentIndex().data().toString(), QStringLiteral("word3000"));
         QVERIFY(f.DataGrid1->visualRect(f.DataGrid1->currentIndex()).intersects(f.DataGrid1->viewport()->rect()));
         click(f.Adodc1->nextButton());
         QCOMPARE(f.Adodc1->currentRow(), 2999);
+        QVERIFY(model->cachedRows() < 3000);
+
+        // An added word becomes the last row, shown, still without reading every row.
+        click(f.Adodc1->firstButton());
+        f.Text1->setText(QStringLiteral("melon"));
+        click(f.Command2);
+        QVERIFY(t.messages.messages.isEmpty());
+        QCOMPARE(f.Adodc1->currentRow(), 3000);
+        QCOMPARE(f.DataGrid1->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("melon"));
+        QVERIFY(f.DataGrid1->visualRect(f.DataGrid1->currentIndex()).intersects(f.DataGrid1->viewport()->rect()));
+        QVERIFY(model->cachedRows() < 3000);
     }
 
     void aNewWordIsInTheGridAtTheNextOpeningAndTheBoxesStartEmpty()

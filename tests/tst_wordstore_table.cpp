@@ -5,6 +5,7 @@
 #include "wordstore/wordstore.h"
 #include "wordstore/wordtable.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,19 +13,18 @@
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <numeric>
+#include <random>
 #include <thread>
 
 using namespace wordstore;
 
 namespace {
 
-QList<Word> modelWords(QSqlTableModel *model)
+QList<Word> modelWords(WordModel *model)
 {
-    while (model->canFetchMore())
-        model->fetchMore();
     QList<Word> words;
     for (int row = 0; row < model->rowCount(); ++row)
         words.append({model->index(row, 0).data().toString(), model->index(row, 1).data().toString()});
@@ -57,14 +57,82 @@ private slots:
         wordbank::exec(path(), "DELETE FROM d_dict WHERE d_name = 'word2'");
         wordbank::exec(path(), "INSERT INTO d_dict VALUES ('Aardvark', '土豚')");
         WordTable table(path());
-        QSqlTableModel *model = table.model();
+        WordModel *model = table.model();
         QCOMPARE(model->columnCount(), 2);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("d_name"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("d_china"));
-        QVERIFY(model->rowCount() < 1000); // not all read at once
-        QVERIFY(model->canFetchMore());
+        QCOMPARE(model->rowCount(), 1000);
+        QVERIFY(model->cachedRows() < 1000); // not all read at once
         QCOMPARE(modelWords(model), wordbank::stored(path()));
         QCOMPARE(model->index(999, 0).data().toString(), QStringLiteral("Aardvark"));
+    }
+
+    // Each way to a page gives the store's rows: a rowid lookup without gaps,
+    // going on from a neighbouring page, counting off from the nearer end;
+    // read forwards, backwards and in jumps, with only a few pages held.
+    void readsEveryRowWhicheverWayItReachesItsPage_data()
+    {
+        QTest::addColumn<QString>("deleted"); // which rows go before the reading
+        QTest::addColumn<QString>("order");
+        const QList<std::pair<const char *, const char *>> banks{
+            {"no gaps", ""},
+            {"ends trimmed", "rowid <= 300 OR rowid > 4900"},
+            {"gaps", "rowid % 7 = 0 OR rowid BETWEEN 2000 AND 2600"}};
+        for (const auto &[name, deleted] : banks) {
+            for (const char *order : {"forwards", "backwards", "jumps"})
+                QTest::addRow("%s, %s", name, order) << QString::fromLatin1(deleted) << QString::fromLatin1(order);
+        }
+    }
+    void readsEveryRowWhicheverWayItReachesItsPage()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(QString, order);
+        createStore(path(), wordbank::numbered(5000));
+        if (!deleted.isEmpty())
+            wordbank::exec(path(), QStringLiteral("DELETE FROM d_dict WHERE ") + deleted);
+        const QList<Word> expected = wordbank::stored(path());
+        const int n = expected.size();
+        WordTable table(path());
+        WordModel *model = table.model();
+        QCOMPARE(model->rowCount(), n);
+        QList<int> rows(n);
+        std::iota(rows.begin(), rows.end(), 0);
+        if (order == QLatin1String("backwards")) {
+            std::reverse(rows.begin(), rows.end());
+        } else if (order == QLatin1String("jumps")) {
+            // The pages in a shuffled order, each read from its first row to its last.
+            QList<int> pages((n + WordModel::pageRows - 1) / WordModel::pageRows);
+            std::iota(pages.begin(), pages.end(), 0);
+            std::shuffle(pages.begin(), pages.end(), std::mt19937(7));
+            rows.clear();
+            for (int page : pages) {
+                for (int row = page * WordModel::pageRows; row < qMin(n, (page + 1) * WordModel::pageRows); ++row)
+                    rows.append(row);
+            }
+        }
+        int held = 0;
+        for (int row : rows) {
+            const Word shown{model->index(row, 0).data().toString(), model->index(row, 1).data().toString()};
+            if (!(shown == expected[row]))
+                QFAIL(qPrintable(QStringLiteral("row %1 shows %2 / %3").arg(row).arg(shown.name, shown.china)));
+            held = qMax(held, model->cachedRows());
+        }
+        QVERIFY(held <= WordModel::pageRows * WordModel::cachedPages);
+    }
+
+    void aNewRowIsFoundWhereverTheStorePutsIt()
+    {
+        createStore(path(), wordbank::numbered(300));
+        // With the largest rowid taken, SQLite puts a new row at a rowid of its choice.
+        wordbank::exec(path(), "INSERT INTO d_dict (rowid, d_name, d_china) VALUES (9223372036854775807, 'last', '末')");
+        WordTable table(path());
+        QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const QString &word : {QStringLiteral("first new"), QStringLiteral("second new")}) {
+            const int row = table.addWord(word, QStringLiteral("新"));
+            QCOMPARE(table.model()->index(row, 0).data().toString(), word);
+            QCOMPARE(wordbank::stored(path()).at(row).name, word);
+        }
+        QCOMPARE(table.model()->rowCount(), 303);
     }
 
     void addsBothTextsExactlyAsGiven_data()
@@ -168,8 +236,9 @@ private slots:
     void anotherConnectionsShortLockIsWaitedForAndItsRowKept()
     {
         createStore(path(), wordbank::numbered(600));
-        WordTable table(path()); // its model still reading: not all rows fetched
-        QVERIFY(table.model()->canFetchMore());
+        WordTable table(path()); // its model has read the first rows, not all
+        QVERIFY(table.model()->cachedRows() > 0 && table.model()->cachedRows() < 600);
+        QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSemaphore locked;
         std::thread other([&] {
             const QString name = QStringLiteral("other-writer");
@@ -207,13 +276,13 @@ private slots:
     {
         createStore(path(), wordbank::numbered(600));
         WordTable table(path());
-        QSqlTableModel *model = table.model();
-        const int fetched = model->rowCount();
-        QVERIFY(fetched < 600);
+        WordModel *model = table.model();
+        QCOMPARE(model->rowCount(), 600);
+        QVERIFY(model->cachedRows() < 600);
 
         table.setText(model->index(4, 1), QStringLiteral("五"));
         table.setText(model->index(5, 0), QStringLiteral("WORD6")); // its own word in other letters
-        QCOMPARE(model->rowCount(), fetched); // still there after the store read afresh
+        QCOMPARE(model->rowCount(), 600); // still there after the store read afresh
         try {
             table.setText(model->index(6, 0), QStringLiteral("Word1"));
             QFAIL("stored");
@@ -221,9 +290,14 @@ private slots:
             QCOMPARE(e.word(), QStringLiteral("Word1"));
         }
         QCOMPARE(model->index(6, 0).data().toString(), QStringLiteral("word7"));
+        // A view's own edit goes the same way.
+        QVERIFY(!model->setData(model->index(7, 0), QStringLiteral("word1")));
+        QCOMPARE(model->index(7, 0).data().toString(), QStringLiteral("word8"));
+        QVERIFY(model->setData(model->index(7, 1), QStringLiteral("八")));
         QList<Word> expected = wordbank::numbered(600);
         expected[4].china = QStringLiteral("五");
         expected[5].name = QStringLiteral("WORD6");
+        expected[7].china = QStringLiteral("八");
         QCOMPARE(wordbank::stored(path()), expected);
         // Rows fetched after the changes are the store's rows, in order.
         QCOMPARE(modelWords(model), expected);
@@ -233,6 +307,8 @@ private slots:
     {
         createStore(path(), wordbank::numbered(5));
         WordTable table(path());
+        // The rows it announces as removed are the rows the count loses.
+        QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         table.removeRows({3, 1});
         QList<Word> expected = wordbank::numbered(5);
         expected.removeAt(3);

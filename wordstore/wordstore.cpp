@@ -1,6 +1,7 @@
 #include "wordstore/wordstore.h"
 
 #include "wordstore/connection.h"
+#include "wordstore/rowspan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,16 +41,10 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
         // rows, whatever other connections write meanwhile.
         if (!c.exec(QStringLiteral("BEGIN")))
             readFailed(c, c.lastError());
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT (SELECT count(*) FROM d_dict), (SELECT min(rowid) FROM d_dict), "
-                                   "(SELECT max(rowid) FROM d_dict)"))
-            || !q.next())
-            readFailed(c, q.lastError());
-        rows.count = q.value(0).toLongLong();
-        const qint64 first = q.value(1).toLongLong();
-        const qint64 last = q.value(2).toLongLong();
-        q.finish();
+        RowSpan span;
+        if (const QSqlError error = readRowSpan(c.database(), span); error.isValid())
+            readFailed(c, error);
+        rows.count = span.count;
         if (rows.count < 3) {
             throw StoreError(QStringLiteral("词库中的单词太少：词库“%1”只有 %2 个单词，至少需要 3 个。")
                                  .arg(c.shownPath())
@@ -62,16 +57,9 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
                                  .arg(m)
                                  .arg(rows.count - 3));
         }
-        // Without gaps in the rowids, row m is rowid first + m and a lookup
-        // finds it at once; after deletions, count the rows off in order.
-        if (last - first + 1 == rows.count) {
-            q.prepare(QStringLiteral("SELECT d_name, d_china FROM d_dict WHERE rowid >= ? ORDER BY rowid LIMIT 3"));
-            q.addBindValue(first + m);
-        } else {
-            q.prepare(QStringLiteral("SELECT d_name, d_china FROM d_dict ORDER BY rowid LIMIT 3 OFFSET ?"));
-            q.addBindValue(m);
-        }
-        if (!q.exec())
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        if (!prepareRowsFrom(q, span, m, 3) || !q.exec())
             readFailed(c, q.lastError());
         QString china[3];
         for (int i = 0; i < 3; ++i) {
@@ -81,8 +69,8 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
                 throw StoreError(QStringLiteral("词库“%1”在第 %2 行之后没有单词了。").arg(c.shownPath()).arg(m + i));
             }
             if (i == 0)
-                rows.word = textAt(q, 0, m, c);
-            china[i] = textAt(q, 1, m + i, c);
+                rows.word = textAt(q, 1, m, c);
+            china[i] = textAt(q, 2, m + i, c);
         }
         rows.right = china[0];
         rows.next = china[1];

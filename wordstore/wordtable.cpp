@@ -3,11 +3,8 @@
 #include "wordstore/connection.h"
 
 #include <QFileInfo>
-#include <QSqlField>
-#include <QSqlIndex>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlTableModel>
+#include <algorithm>
 #include <climits>
 
 namespace wordstore {
@@ -24,38 +21,190 @@ void requireWholeCharacters(const QString &text, const QString &failed)
 
 } // namespace
 
-// d_dict in rowid order, keyed by d_name (unique, letter case aside) for
-// updates and deletions. Changes wait in the model until WordTable stores them.
-class WordModel : public QSqlTableModel {
-public:
-    explicit WordModel(const QSqlDatabase &db) : QSqlTableModel(nullptr, db)
-    {
-        setEditStrategy(OnManualSubmit);
-        setTable(QStringLiteral("d_dict"));
-        setKey();
-    }
+WordModel::WordModel(WordTable &table, const Connection &connection, const RowSpan &span)
+    : m_table(table), m_connection(connection), m_span(span), m_rows(int(qMin<qint64>(span.count, INT_MAX)))
+{
+}
 
-    QString selectStatement() const override
-    {
-        return QStringLiteral("SELECT d_name, d_china FROM d_dict ORDER BY rowid");
-    }
+int WordModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
 
-    bool select() override
-    {
-        const bool ok = QSqlTableModel::select();
-        setKey(); // a failed select drops it
-        return ok;
-    }
+int WordModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
 
-private:
-    void setKey()
-    {
-        QSqlIndex key(QString(), QStringLiteral("d_name"));
-        key.append(QSqlField(QStringLiteral("d_name"), QMetaType(QMetaType::QString),
-                             QStringLiteral("d_dict")));
-        setPrimaryKey(key);
+QVariant WordModel::data(const QModelIndex &index, int role) const
+{
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || index.row() >= m_rows)
+        return QVariant();
+    const Page *p = page(index.row() / pageRows);
+    const int at = index.row() % pageRows;
+    // A page comes up short only when another program deleted rows meanwhile.
+    if (!p || at >= p->rows.size())
+        return QVariant();
+    const Row &row = p->rows[at];
+    return index.column() == 0 ? row.name : row.china;
+}
+
+QVariant WordModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral("d_name") : QStringLiteral("d_china");
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags WordModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+bool WordModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return false;
+    try {
+        m_table.setText(index, value.toString());
+    } catch (const StoreError &) {
+        return false;
     }
-};
+    return true;
+}
+
+int WordModel::cachedRows() const
+{
+    int rows = 0;
+    for (const Page &p : m_pages)
+        rows += p.rows.size();
+    return rows;
+}
+
+int WordModel::pageSize(int number) const
+{
+    return int(qBound(qint64(0), m_rows - qint64(number) * pageRows, qint64(pageRows)));
+}
+
+WordModel::Page *WordModel::cached(int number) const
+{
+    for (Page &p : m_pages) {
+        if (p.number == number)
+            return &p;
+    }
+    return nullptr;
+}
+
+const WordModel::Page *WordModel::page(int number) const
+{
+    if (Page *p = cached(number)) {
+        p->used = ++m_uses;
+        return p;
+    }
+    // While the rows change, the views hear of it before the count is new.
+    if (m_changing || readPage(number).isValid())
+        return nullptr;
+    return &m_pages.back();
+}
+
+QSqlError WordModel::readPage(int number) const
+{
+    static const QString columns = QStringLiteral("SELECT rowid, d_name, d_china FROM d_dict ");
+    const qint64 start = qint64(number) * pageRows;
+    const int n = pageSize(number);
+    const Page *before = cached(number - 1);
+    const Page *after = cached(number + 1);
+    QSqlQuery q(m_connection.database());
+    q.setForwardOnly(true);
+    bool backwards = false;
+    bool prepared;
+    if (m_span.gapFree()) {
+        prepared = prepareRowsFrom(q, m_span, start, n);
+    } else if (before && before->rows.size() == pageRows) {
+        // Gaps: go on from the last rowid of the page before ...
+        prepared = q.prepare(columns + QStringLiteral("WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+        q.addBindValue(before->rows.last().rowid);
+        q.addBindValue(n);
+    } else if (after && !after->rows.isEmpty() && after->rows.size() == pageSize(number + 1)) {
+        // ... or back from the first of the page after,
+        prepared = q.prepare(columns + QStringLiteral("WHERE rowid < ? ORDER BY rowid DESC LIMIT ?"));
+        q.addBindValue(after->rows.first().rowid);
+        q.addBindValue(n);
+        backwards = true;
+    } else if (m_rows - (start + n) < start) {
+        // or count the rows off from whichever end is nearer.
+        prepared = q.prepare(columns + QStringLiteral("ORDER BY rowid DESC LIMIT ? OFFSET ?"));
+        q.addBindValue(n);
+        q.addBindValue(m_rows - (start + n));
+        backwards = true;
+    } else {
+        prepared = prepareRowsFrom(q, m_span, start, n);
+    }
+    if (!prepared || !q.exec())
+        return q.lastError();
+
+    Page page;
+    page.number = number;
+    page.used = ++m_uses;
+    page.rows.reserve(n);
+    while (q.next())
+        page.rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    if (q.lastError().isValid())
+        return q.lastError();
+    if (backwards)
+        std::reverse(page.rows.begin(), page.rows.end());
+
+    if (m_pages.size() >= size_t(cachedPages)) {
+        m_pages.erase(std::min_element(m_pages.begin(), m_pages.end(),
+                                       [](const Page &a, const Page &b) { return a.used < b.used; }));
+    }
+    m_pages.push_back(std::move(page));
+    return QSqlError();
+}
+
+qint64 WordModel::rowidAt(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return -1;
+    const Page *p = page(row / pageRows);
+    const int at = row % pageRows;
+    return p && at < p->rows.size() ? p->rows[at].rowid : -1;
+}
+
+void WordModel::showSpan(const RowSpan &span, const QList<int> &removed)
+{
+    m_changing = true;
+    m_pages.clear();
+    // The deleted rows, from the last up, a run of neighbours at a time.
+    for (int last = removed.size() - 1; last >= 0;) {
+        int first = last;
+        while (first > 0 && removed[first - 1] == removed[first] - 1)
+            --first;
+        beginRemoveRows(QModelIndex(), removed[first], removed[last]);
+        m_rows -= last - first + 1;
+        endRemoveRows();
+        last = first - 1;
+    }
+    // Rows that other programs added or deleted meanwhile: at the end.
+    m_span = span;
+    const int rows = int(qMin<qint64>(span.count, INT_MAX));
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    m_pages.clear();
+    m_changing = false;
+    // Every row is read again when it is shown.
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+}
 
 WordTable::WordTable() : m_path(QFileInfo(fileName()).absoluteFilePath()) {}
 
@@ -69,9 +218,16 @@ void WordTable::open(const QString &path)
     close();
     m_path = QFileInfo(path).absoluteFilePath();
     m_connection = std::make_unique<Connection>(path);
-    m_model = std::make_unique<WordModel>(m_connection->database());
-    if (!m_model->select()) {
-        const QSqlError error = m_model->lastError();
+    RowSpan span;
+    QSqlError error = readRowSpan(m_connection->database(), span);
+    if (!error.isValid()) {
+        m_model.reset(new WordModel(*this, *m_connection, span));
+        // The grid shows the first rows at once: rows that cannot be read
+        // are reported now, with the file.
+        if (m_model->rowCount() > 0)
+            error = m_model->readPage(0);
+    }
+    if (error.isValid()) {
         close();
         throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, causeOf(error)));
     }
@@ -88,7 +244,7 @@ void WordTable::close()
     m_connection.reset();
 }
 
-QSqlTableModel *WordTable::model() const
+WordModel *WordTable::model() const
 {
     return m_model.get();
 }
@@ -99,41 +255,37 @@ void WordTable::requireOpen(const QString &failed) const
         throw StoreError(QStringLiteral("%1：词库没有打开。").arg(failed));
 }
 
-void WordTable::fetchTo(int rows)
-{
-    while (m_model->rowCount() < rows && m_model->canFetchMore())
-        m_model->fetchMore();
-}
-
-void WordTable::write(const std::function<bool()> &stage, const QString &failed, const QString &word)
+void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const QString &failed,
+                      const QString &word, const QList<int> &removed)
 {
     requireOpen(failed);
-    const int fetched = m_model->rowCount();
-    if (!stage()) {
-        m_model->revertAll();
-        throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
-    }
-    // The model's unfinished read would pin the write to an old snapshot.
-    m_model->query().finish();
     QSqlError error;
-    if (!m_connection->exec(QStringLiteral("BEGIN IMMEDIATE")))
+    RowSpan span;
+    if (!m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         error = m_connection->lastError();
-    else if (!m_model->submitAll()) // reads the table afresh on success
-        error = m_model->lastError();
-    else if (!m_connection->exec(QStringLiteral("COMMIT")))
-        error = m_connection->lastError();
-
-    if (error.isValid()) {
-        m_model->revertAll();
-        m_connection->exec(QStringLiteral("ROLLBACK"));
-        if (!m_model->select()) {
-            throw StoreError(QStringLiteral("%1：%2；之后也无法重新读取词库：%3。")
-                                 .arg(failed, causeOf(error), causeOf(m_model->lastError())));
+    } else {
+        {
+            QSqlQuery q(m_connection->database());
+            error = change(q);
         }
+        if (!error.isValid())
+            error = readRowSpan(m_connection->database(), span);
+        if (!error.isValid() && !m_connection->exec(QStringLiteral("COMMIT")))
+            error = m_connection->lastError();
     }
-    fetchTo(fetched);
-    if (error.isValid())
-        throwWriteError(error, failed, word);
+    if (!error.isValid()) {
+        m_model->showSpan(span, removed);
+        return;
+    }
+
+    m_connection->exec(QStringLiteral("ROLLBACK"));
+    if (const QSqlError reread = readRowSpan(m_connection->database(), span); reread.isValid()) {
+        m_model->showSpan(m_model->span());
+        throw StoreError(QStringLiteral("%1：%2；之后也无法重新读取词库：%3。")
+                             .arg(failed, causeOf(error), causeOf(reread)));
+    }
+    m_model->showSpan(span);
+    throwWriteError(error, failed, word);
 }
 
 int WordTable::addWord(const QString &word, const QString &china)
@@ -142,44 +294,79 @@ int WordTable::addWord(const QString &word, const QString &china)
     requireOpen(failed);
     requireWholeCharacters(word, failed);
     requireWholeCharacters(china, failed);
-    QSqlRecord record = m_model->record();
-    record.setValue(QStringLiteral("d_name"), asText(word));
-    record.setValue(QStringLiteral("d_china"), asText(china));
-    write([&] { return m_model->insertRecord(-1, record); }, failed, asText(word));
-
-    // A new row comes last in rowid order.
-    fetchTo(INT_MAX);
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
-        if (m_model->index(row, 0).data().toString() == word)
-            return row;
-    }
-    return -1;
+    qint64 after = 0;
+    write(
+        [&](QSqlQuery &q) {
+            if (!q.prepare(QStringLiteral("INSERT INTO d_dict (d_name, d_china) VALUES (?, ?)")))
+                return q.lastError();
+            q.addBindValue(asText(word));
+            q.addBindValue(asText(china));
+            if (!q.exec())
+                return q.lastError();
+            const QVariant rowid = q.lastInsertId();
+            // The new row comes last in rowid order, unless the largest rowid
+            // was taken and SQLite had to pick an unused one.
+            if (!q.prepare(QStringLiteral("SELECT count(*) FROM d_dict WHERE rowid > ?")))
+                return q.lastError();
+            q.addBindValue(rowid);
+            if (!q.exec() || !q.next())
+                return q.lastError();
+            after = q.value(0).toLongLong();
+            return QSqlError();
+        },
+        failed, asText(word));
+    return m_model->rowCount() - 1 - int(after);
 }
 
 void WordTable::setText(const QModelIndex &index, const QString &text)
 {
     const QString failed = QStringLiteral("“%1”没有保存到词库“%2”").arg(text, m_path);
     requireOpen(failed);
-    if (index.model() != m_model.get())
+    const qint64 rowid = index.model() == m_model.get() ? m_model->rowidAt(index.row()) : -1;
+    if (rowid < 0 || index.column() < 0 || index.column() >= m_model->columnCount())
         throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
     requireWholeCharacters(text, failed);
-    const bool isWord = m_model->record().fieldName(index.column()) == QLatin1String("d_name");
-    write([&] { return m_model->setData(index, asText(text)); }, failed,
-          isWord ? asText(text) : QString());
+    const bool isWord = index.column() == 0;
+    write(
+        [&](QSqlQuery &q) {
+            // The column's name comes from here, never from outside.
+            if (!q.prepare(isWord ? QStringLiteral("UPDATE d_dict SET d_name = ? WHERE rowid = ?")
+                                  : QStringLiteral("UPDATE d_dict SET d_china = ? WHERE rowid = ?")))
+                return q.lastError();
+            q.addBindValue(asText(text));
+            q.addBindValue(rowid);
+            return q.exec() ? QSqlError() : q.lastError();
+        },
+        failed, isWord ? asText(text) : QString());
 }
 
 void WordTable::removeRows(const QList<int> &rows)
 {
     const QString failed = QStringLiteral("单词没有从词库“%1”中删除").arg(m_path);
+    requireOpen(failed);
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QList<qint64> rowids;
+    rowids.reserve(sorted.size());
+    for (int row : sorted) {
+        const qint64 rowid = m_model->rowidAt(row);
+        if (rowid < 0)
+            throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
+        rowids.append(rowid);
+    }
     write(
-        [&] {
-            for (int row : rows) {
-                if (!m_model->removeRows(row, 1))
-                    return false;
+        [&](QSqlQuery &q) {
+            if (!q.prepare(QStringLiteral("DELETE FROM d_dict WHERE rowid = ?")))
+                return q.lastError();
+            for (qint64 rowid : rowids) {
+                q.addBindValue(rowid);
+                if (!q.exec())
+                    return q.lastError();
             }
-            return true;
+            return QSqlError();
         },
-        failed);
+        failed, QString(), sorted);
 }
 
 } // namespace wordstore
