@@ -14,3 +14,10 @@ public:
 private:
     QString m_text;
 };
+
+// A user's text as quoted in a message: a long one is cut, so that the box
+// stays readable whatever was typed.
+inline QString shortened(const QString &text, int max = 40)
+{
+    return text.size() <= max ? text : text.left(max) + QStringLiteral("…");
+}

@@ -185,7 +185,7 @@ void Form1::onDataGrid1KeyDown(int key)
     std::sort(rows.begin(), rows.end());
     const QString question =
         rows.size() == 1
-            ? QStringLiteral("确定要删除单词“%1”吗？").arg(selected.first().data().toString())
+            ? QStringLiteral("确定要删除单词“%1”吗？").arg(shortened(selected.first().data().toString()))
             : QStringLiteral("确定要删除选中的 %1 个单词吗？").arg(rows.size());
     if (!runtime().messages().question(question))
         return;

@@ -43,6 +43,8 @@ private slots:
                                              << QStringLiteral("孤") << true;
         QTest::newRow("lone low surrogate") << QStringLiteral("low")
                                             << QChar(0xdc00) + QStringLiteral("尾") << true;
+        QTest::newRow("100000 characters, one of them a lone surrogate")
+            << longWord + QChar(0xd800) << QStringLiteral("长") << true;
     }
 
     void oddTextIsKeptExactlyOrRefusedClearly()
@@ -70,6 +72,7 @@ private slots:
             QCOMPARE(t.messages.messages.size(), 1);
             const QString said = t.messages.messages.first();
             QVERIFY2(said != wordExists && said.contains(QStringLiteral("没有添加")), qPrintable(said));
+            QVERIFY2(said.size() < 300, "the message quotes a long word cut short");
             QCOMPARE(wordbank::stored(bank), rows.mid(1));
             return;
         }

@@ -290,7 +290,7 @@ void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const
 
 int WordTable::addWord(const QString &word, const QString &china)
 {
-    const QString failed = QStringLiteral("单词“%1”没有添加到词库“%2”").arg(word, m_path);
+    const QString failed = QStringLiteral("单词“%1”没有添加到词库“%2”").arg(shortened(word), m_path);
     requireOpen(failed);
     requireWholeCharacters(word, failed);
     requireWholeCharacters(china, failed);
@@ -320,7 +320,7 @@ int WordTable::addWord(const QString &word, const QString &china)
 
 void WordTable::setText(const QModelIndex &index, const QString &text)
 {
-    const QString failed = QStringLiteral("“%1”没有保存到词库“%2”").arg(text, m_path);
+    const QString failed = QStringLiteral("“%1”没有保存到词库“%2”").arg(shortened(text), m_path);
     requireOpen(failed);
     const qint64 rowid = index.model() == m_model.get() ? m_model->rowidAt(index.row()) : -1;
     if (rowid < 0 || index.column() < 0 || index.column() >= m_model->columnCount())
