@@ -11,7 +11,6 @@ QWidget *MainForm::build()
 {
     auto *w = new FormWindow(QStringLiteral("岚溪英语通v0.1测试版"), FormWindow::Frame::FixedDialog,
                              twRect(4605, 885, 12045, 8970));
-    w->setObjectName(name());
     w->setBackgroundColour(QColor(255, 255, 255));
     w->setBackgroundPicture(pictures::startBackground);
     w->setFocusPolicy(Qt::NoFocus);

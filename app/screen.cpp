@@ -14,6 +14,7 @@ Screen::~Screen()
 void Screen::load()
 {
     m_window = build();
+    m_window->setObjectName(m_name);
     try {
         onLoad();
     } catch (...) {

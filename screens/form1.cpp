@@ -40,40 +40,25 @@ QWidget *Form1::build()
 {
     auto *w = new FormWindow(QStringLiteral("字典查看"), FormWindow::Frame::None,
                              twRect(6990, 3495, 9345, 5625));
-    w->setObjectName(name());
     w->setBackgroundPicture(pictures::roomBackground);
 
     // Labels draw no background of their own: the picture shows through.
-    Label1 = new QLabel(QStringLiteral("请输入新单词"), w);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twRect(600, 480, 1215, 255));
-    Text1 = new QLineEdit(w);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twRect(360, 960, 1695, 375));
+    Label1 = laidOut(new QLabel(QStringLiteral("请输入新单词"), w), "Label1", twRect(600, 480, 1215, 255));
+    Text1 = laidOut(new QLineEdit(w), "Text1", twRect(360, 960, 1695, 375));
     // Both texts go to the store as they stand, of any length; a line edit
     // would cut them at 32767 characters without a word.
     Text1->setMaxLength(std::numeric_limits<int>::max());
-    Label2 = new QLabel(QStringLiteral("请输入中文翻译"), w);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twRect(360, 1680, 1575, 255));
-    Text2 = new QLineEdit(w);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setGeometry(twRect(360, 2160, 1695, 375));
+    Label2 = laidOut(new QLabel(QStringLiteral("请输入中文翻译"), w), "Label2", twRect(360, 1680, 1575, 255));
+    Text2 = laidOut(new QLineEdit(w), "Text2", twRect(360, 2160, 1695, 375));
     Text2->setMaxLength(std::numeric_limits<int>::max());
 
-    Command2 = new QPushButton(QStringLiteral("添加新单词"), w);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twRect(360, 4080, 1695, 375));
+    Command2 = laidOut(new QPushButton(QStringLiteral("添加新单词"), w), "Command2", twRect(360, 4080, 1695, 375));
     on(Command2.data(), &QPushButton::clicked, [this] { onCommand2Click(); });
-    Command1 = new QPushButton(QStringLiteral("返回"), w);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twRect(360, 4680, 1695, 375));
+    Command1 = laidOut(new QPushButton(QStringLiteral("返回"), w), "Command1", twRect(360, 4680, 1695, 375));
     on(Command1.data(), &QPushButton::clicked, [this] { onCommand1Click(); });
 
     const QFont song(QStringLiteral("宋体"), 9);
-    DataGrid1 = new QTableView(w);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
-    DataGrid1->setGeometry(twRect(2880, 240, 5655, 4575));
+    DataGrid1 = laidOut(new QTableView(w), "DataGrid1", twRect(2880, 240, 5655, 4575));
     DataGrid1->setFont(song);
     DataGrid1->horizontalHeader()->setFont(song);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -98,9 +83,7 @@ QWidget *Form1::build()
         DataGrid1));
     DataGrid1->installEventFilter(this);
 
-    Adodc1 = new DataControl(QStringLiteral("单词查看"), w);
-    Adodc1->setObjectName(QStringLiteral("Adodc1"));
-    Adodc1->setGeometry(twRect(4200, 5040, 3015, 375));
+    Adodc1 = laidOut(new DataControl(QStringLiteral("单词查看"), w), "Adodc1", twRect(4200, 5040, 3015, 375));
     Adodc1->bind(DataGrid1);
 
     QWidget::setTabOrder(Command1, DataGrid1);

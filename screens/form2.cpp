@@ -16,30 +16,21 @@ QWidget *Form2::build()
 {
     auto *w = new FormWindow(QStringLiteral("朗读"), FormWindow::Frame::None,
                              twRect(6990, 3495, 9345, 5625));
-    w->setObjectName(name());
     w->setBackgroundPicture(pictures::readAloudBackground);
 
-    Text1 = new QPlainTextEdit(promptText(), w);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twRect(600, 240, 8055, 4215));
+    Text1 = laidOut(new QPlainTextEdit(promptText(), w), "Text1", twRect(600, 240, 8055, 4215));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setTabChangesFocus(true);
 
-    Command2 = new QPushButton(QStringLiteral("朗读"), w);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twRect(3600, 4800, 1215, 495));
+    Command2 = laidOut(new QPushButton(QStringLiteral("朗读"), w), "Command2", twRect(3600, 4800, 1215, 495));
 
     Combo1 = speaking::newVoiceList(w, twRect(480, 5160, 1815, 300));
 
-    Command1 = new QPushButton(QStringLiteral("返回"), w);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twRect(5760, 4800, 1215, 495));
+    Command1 = laidOut(new QPushButton(QStringLiteral("返回"), w), "Command1", twRect(5760, 4800, 1215, 495));
 
-    Label1 = new QLabel(QStringLiteral("要朗读中文请选择VW Lily"), w);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twRect(360, 4680, 2295, 255));
+    Label1 = laidOut(new QLabel(QStringLiteral("要朗读中文请选择VW Lily"), w), "Label1", twRect(360, 4680, 2295, 255));
     // Opaque, in the default control colour, over the background picture.
     Label1->setBackgroundRole(QPalette::Button);
     Label1->setAutoFillBackground(true);

@@ -10,7 +10,6 @@ QWidget *Form3::build()
 {
     auto *w = new FormWindow(QStringLiteral("谢谢使用岚溪软件"), FormWindow::Frame::None,
                              twRect(6990, 3495, 9315, 5595));
-    w->setObjectName(name());
     w->setBackgroundPicture(pictures::aboutBackground);
     w->setFocusPolicy(Qt::NoFocus);
 

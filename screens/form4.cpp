@@ -55,14 +55,11 @@ QWidget *Form4::build()
 {
     auto *w = new FormWindow(QStringLiteral("单词游戏：）岚溪软件"), FormWindow::Frame::FixedDialog,
                              twRect(7035, 3825, 9345, 5625));
-    w->setObjectName(name());
     w->setBackgroundPicture(pictures::roomBackground);
     // The close box unloads the screen without the exit button's steps.
     w->setCloseAction([this] { runtime().handle([this] { runtime().unload(*this); }); });
 
-    Text1 = new QLineEdit(w);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twRect(1785, 480, 5775, 405));
+    Text1 = laidOut(new QLineEdit(w), "Text1", twRect(1785, 480, 5775, 405));
     Text1->setFrame(false);
     // The word is shown and spoken as stored, however long.
     Text1->setMaxLength(std::numeric_limits<int>::max());
@@ -80,9 +77,7 @@ QWidget *Form4::build()
 
     m_options = new QButtonGroup(w);
     auto option = [&](const char *name, int top) {
-        auto *o = new OptionButton(w);
-        o->setObjectName(QString::fromLatin1(name));
-        o->setGeometry(twRect(1785, top, 5775, 405));
+        auto *o = laidOut(new OptionButton(w), name, twRect(1785, top, 5775, 405));
         o->setFont(quizFont());
         o->setAutoFillBackground(true);
         setBackground(*o, optionColour());
@@ -93,13 +88,9 @@ QWidget *Form4::build()
     Option2 = option("Option2", 2520);
     Option1 = option("Option1", 3360);
 
-    Command1 = new QPushButton(QStringLiteral("开始"), w);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twRect(3045, 4680, 1215, 495));
+    Command1 = laidOut(new QPushButton(QStringLiteral("开始"), w), "Command1", twRect(3045, 4680, 1215, 495));
 
-    Command2 = new QPushButton(QStringLiteral("退出"), w);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twRect(5085, 4680, 1215, 495));
+    Command2 = laidOut(new QPushButton(QStringLiteral("退出"), w), "Command2", twRect(5085, 4680, 1215, 495));
 
     Combo1 = speaking::newVoiceList(w, twRect(7080, 4680, 1935, 300));
 

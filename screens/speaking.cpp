@@ -1,6 +1,7 @@
 #include "screens/speaking.h"
 
 #include "app/errors.h"
+#include "app/layout.h"
 
 #include <QLineEdit>
 
@@ -8,9 +9,7 @@ namespace speaking {
 
 QComboBox *newVoiceList(QWidget *parent, const QRect &rect)
 {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("Combo1"));
-    combo->setGeometry(rect);
+    auto *combo = laidOut(new QComboBox(parent), "Combo1", rect);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     // Only a choice in the list picks a voice: no completion, and finishing an
