@@ -139,8 +139,8 @@ private slots:
         QCOMPARE(f.DataGrid1->font().pointSize(), 9);
         QCOMPARE(f.DataGrid1->horizontalHeader()->font().family(), QStringLiteral("宋体"));
         QCOMPARE(f.DataGrid1->model()->columnCount(), 2);
-        QCOMPARE(f.DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("d_name"));
-        QCOMPARE(f.DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("d_china"));
+        QCOMPARE(f.DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("单词"));
+        QCOMPARE(f.DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("中文翻译"));
         QCOMPARE(gridWords(f), fruit);
 
         QCOMPARE(f.Adodc1->geometry(), QRect(280, 336, 201, 25));

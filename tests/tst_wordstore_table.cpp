@@ -59,8 +59,8 @@ private slots:
         WordTable table(path());
         WordModel *model = table.model();
         QCOMPARE(model->columnCount(), 2);
-        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("d_name"));
-        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("d_china"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("单词"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("中文翻译"));
         QCOMPARE(model->rowCount(), 1000);
         QVERIFY(model->cachedRows() < 1000); // not all read at once
         QCOMPARE(modelWords(model), wordbank::stored(path()));
