@@ -63,8 +63,9 @@ QWidget *Form1::build()
     DataGrid1 = laidOut(new QTableView(w), "DataGrid1", twRect(2880, 240, 5655, 4575));
     DataGrid1->setFont(song);
     DataGrid1->horizontalHeader()->setFont(song);
-    // Normal weight always: no bold caption for the current row's columns.
+    // Normal weight always: no bold caption for the current row or its columns.
     DataGrid1->horizontalHeader()->setHighlightSections(false);
+    DataGrid1->verticalHeader()->setHighlightSections(false);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     // Rows of one fixed height: the view never measures them, so a word bank
     // of a million rows opens at once.

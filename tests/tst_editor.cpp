@@ -816,9 +816,11 @@ private slots:
         // A current row leaves the captions as they were.
         f.DataGrid1->selectionModel()->clear();
         const QImage plain = header->grab().toImage();
+        const QImage plainRows = f.DataGrid1->verticalHeader()->grab().toImage();
         clickRow(f, 2);
         QVERIFY(f.DataGrid1->selectionModel()->isRowSelected(2));
         QCOMPARE(header->grab().toImage(), plain);
+        QCOMPARE(f.DataGrid1->verticalHeader()->grab().toImage(), plainRows);
     }
 };
 
