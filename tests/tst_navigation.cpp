@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class NavigationTest : public QObject {
     Q_OBJECT
@@ -248,14 +251,40 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, XdgBrowser(dir.filePath("no-such-browser")).open(address));
     }
 
+    void anErrorInAHandlerIsShownAndTheProgramGoesOn_data()
+    {
+        QTest::addColumn<std::function<void()>>("fail");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("AppError") << std::function<void()>([] { throw AppError(QStringLiteral("出错了")); })
+                                  << "出错了";
+        QTest::newRow("StoreError")
+            << std::function<void()>([] { throw wordstore::StoreError(QStringLiteral("词库坏了")); }) << "词库坏了";
+        QTest::newRow("std::runtime_error")
+            << std::function<void()>([] { throw std::runtime_error("disk full"); }) << "程序出错：disk full";
+        QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; })
+                                                  << "程序出错：发生了未知的错误。";
+    }
     void anErrorInAHandlerIsShownAndTheProgramGoesOn()
     {
+        QFETCH(std::function<void()>, fail);
+        QFETCH(QString, shown);
         TestProgram t;
         t.program->start();
-        t.runtime().handle([] { throw AppError(QStringLiteral("出错了")); });
-        QCOMPARE(t.messages.errors, QStringList{QStringLiteral("出错了")});
+        t.runtime().handle(fail);
+        QCOMPARE(t.messages.errors, QStringList{shown});
         QVERIFY(t.program->main().isLoaded());
         QCOMPARE(t.endCount, 0);
+        click(t.program->main().Image7); // still answers clicks
+        QVERIFY(t.program->form3().isLoaded());
+
+        // A handler that unloads the last screen and then fails still ends the program.
+        t.runtime().handle([&] {
+            t.runtime().unload(t.program->form3());
+            t.runtime().unload(t.program->main());
+            fail();
+        });
+        QCOMPARE(t.messages.errors, QStringList({shown, shown}));
+        QCOMPARE(t.endCount, 1);
     }
 };
 
