@@ -206,6 +206,18 @@ private slots:
                  QStringList({weblinks::homePage, weblinks::fortunePage, weblinks::messageBoard}));
         QVERIFY(!m.isLoaded());
         QCOMPARE(t.endCount, 1);
+
+        // What the addresses are to each other: the fortune page is "suanming/"
+        // under the home page, and the message board is on another host (a blog's).
+        const QUrl home(t.browser.opened[0], QUrl::StrictMode), fortune(t.browser.opened[1], QUrl::StrictMode),
+            board(t.browser.opened[2], QUrl::StrictMode);
+        for (const QUrl &url : {home, fortune, board}) {
+            QVERIFY2(url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                         && !url.host().isEmpty(),
+                     qPrintable(url.toString()));
+        }
+        QCOMPARE(fortune, home.resolved(QUrl(QStringLiteral("suanming/"))));
+        QVERIFY2(board.host() != home.host(), qPrintable(board.toString()));
     }
 
     void aBrowserThatCannotStartIsReportedAndTheProgramGoesOn()
