@@ -1,5 +1,5 @@
 // Installing: the files an install puts in place, the launcher that gives
-// each user a word bank of their own, and the Debian package.
+// each user a word bank of their own, ./dev run's word bank, and the Debian package.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -209,6 +209,29 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.output));
         QCOMPARE(fileHash(m_tmp.filePath(QStringLiteral("home/.local/share/lanxi/ecdict.mdb"))),
                  fileHash(defaultBank()));
+    }
+
+    void devRunPutsTheWordBankInItsFolderOnceAndKeepsTheUsersWords()
+    {
+        // ./dev run's set-up, on a folder and a built bank of the test's own.
+        const QString built = m_tmp.filePath(QStringLiteral("dev/build/ecdict.mdb"));
+        const QString folder = m_tmp.filePath(QStringLiteral("dev/run folder"));
+        const QString bank = folder + QStringLiteral("/ecdict.mdb");
+        QVERIFY(makeBank(built));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXI_BUILT_BANK"), built);
+        env.insert(QStringLiteral("LANXI_RUN_DIR"), folder);
+        const QString dev = sourceDir() + QStringLiteral("/dev");
+
+        Run r = run(dev, {QStringLiteral("prepare-run")}, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(fileHash(bank), fileHash(built));
+
+        // The user's own word survives the next start.
+        QVERIFY(addWord(bank, QStringLiteral("zebra-of-mine")));
+        r = run(dev, {QStringLiteral("prepare-run")}, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(words(bank), QStringList({"apple", "book", "cat", "zebra-of-mine"}));
     }
 
     void theLauncherStartsTheInstalledProgram()
