@@ -23,15 +23,7 @@ private:
     {
         wordstore::createStore(QDir(t.dir()).filePath(QStringLiteral("ecdict.mdb")), words);
     }
-    static Form4 &open(TestProgram &t)
-    {
-        click(t.program->main().Image4[0]);
-        Form4 &f = t.program->form4();
-        Q_ASSERT(f.isLoaded());
-        // As for a user, the window is on the screen before anything is pressed.
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(f.window())); }();
-        return f;
-    }
+    static Form4 &open(TestProgram &t) { return t.open(t.program->form4()); }
     // One quiz turn with the two draws given.
     static void turn(TestProgram &t, double rowDraw, double optionDraw)
     {

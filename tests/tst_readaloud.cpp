@@ -8,15 +8,7 @@ class ReadAloudTest : public QObject {
     Q_OBJECT
 
 private:
-    static Form2 &open(TestProgram &t)
-    {
-        click(t.program->main().Image2);
-        Form2 &f = t.program->form2();
-        Q_ASSERT(f.isLoaded());
-        // As for a user, the window is on the screen before anything is pressed.
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(f.window())); }();
-        return f;
-    }
+    static Form2 &open(TestProgram &t) { return t.open(t.program->form2()); }
 
 private slots:
     void isLaidOut()

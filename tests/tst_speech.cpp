@@ -43,12 +43,7 @@ private:
     // Opens Form2 or Form4 from the start screen and gives its Combo1.
     static QComboBox *open(TestProgram &t, const QString &screen)
     {
-        MainForm &m = t.program->main();
-        if (screen == QLatin1String("Form2"))
-            click(m.Image2);
-        else
-            click(m.Image4[0]);
-        return t.runtime().screen(screen).window()->findChild<QComboBox *>(QStringLiteral("Combo1"));
+        return t.open(t.runtime().screen(screen)).window()->findChild<QComboBox *>(QStringLiteral("Combo1"));
     }
     static std::unique_ptr<speech::Voice> &speaker(TestProgram &t, const QString &screen)
     {
