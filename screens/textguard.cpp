@@ -114,7 +114,14 @@ private:
     {
         QMenu *menu = m_box->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        // The entry that the line edit names, in the language it speaks.
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == pasteText || action->text().startsWith(pasteText + u'\t'))
+                paste = action;
+        }
+        if (paste) {
             paste->disconnect(m_box);
             QPointer<QLineEdit> box = m_box;
             connect(paste, &QAction::triggered, this, [this, box] {
