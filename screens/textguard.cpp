@@ -79,8 +79,11 @@ protected:
             return false;
         }
         case QEvent::Drop: {
+            // Text moved within the box keeps its length; a copy of it is
+            // small, and the validator sees to it.
             auto *drop = static_cast<QDropEvent *>(event);
-            if (drop->mimeData()->hasText() && !allows(drop->mimeData()->text(), false)) {
+            if (drop->source() != m_box && drop->mimeData()->hasText()
+                && !allows(drop->mimeData()->text(), false)) {
                 drop->ignore();
                 m_box->update();
                 return true;
