@@ -97,6 +97,8 @@ void report(const QString &what, const Sample &s)
 void pasteLongText(const QString &dir)
 {
     heading(QStringLiteral("Pasting long text into the text boxes (Ctrl+V, offscreen)"));
+    line(QStringLiteral("  (the clipboard is this process's own: a paste from another program on X11 adds the\n"
+                        "   X server's transfer of the text, which no box can spare)"));
     const int bigSize = 10 * 1000 * 1000;
     const QString big = text(bigSize, false);
     const QString bigLines = text(bigSize, true);
