@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "app/pictures.h"
 #include "screens/speaking.h"
+#include "screens/textguard.h"
 
 #include <algorithm>
 
@@ -20,7 +21,8 @@ QWidget *Form2::build()
                              twRect(6990, 3495, 9345, 5625));
     w->setBackgroundPicture(pictures::readAloudBackground);
 
-    Text1 = laidOut(new QPlainTextEdit(promptText(), w), "Text1", twRect(600, 240, 8055, 4215));
+    Text1 = laidOut(new textguard::PlainTextBox(promptText(), textguard::pageLimit, runtime().messages(), w),
+                    "Text1", twRect(600, 240, 8055, 4215));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "app/pictures.h"
 #include "screens/speaking.h"
+#include "screens/textguard.h"
 #include "wordstore/wordstore.h"
 
 #include <QStyleOptionButton>
@@ -115,8 +116,8 @@ QWidget *Form4::build()
 
     Text1 = laidOut(new QLineEdit(w), "Text1", twRect(1785, 480, 5775, 405));
     Text1->setFrame(false);
-    // The word is shown and spoken as stored, however long.
-    Text1->setMaxLength(std::numeric_limits<int>::max());
+    // The word is shown and spoken as stored; too long a text is refused.
+    textguard::limitLength(Text1, textguard::lineLimit, runtime().messages());
     Text1->setFont(quizFont());
     // Each word's letters sit clear of the box's edges.
     Text1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -188,6 +189,12 @@ void Form4::onCommand1Click()
     // Every row with two rows after it is equally likely to be asked.
     const wordstore::QuizRows rows =
         wordstore::readQuizRows([&random](qint64 n) { return draw(random.next(), n - 2, 0, 0, n - 3); });
+    // A word longer than the box can lay out would freeze the turn.
+    if (rows.word.size() > textguard::lineLimit)
+        throw AppError(QStringLiteral("单词“%1”太长（%2 个字符），无法显示：单词框最多显示 %3 个字符。")
+                           .arg(shortened(rows.word))
+                           .arg(rows.word.size())
+                           .arg(textguard::lineLimit));
     Text1->setText(rows.word);
     // Show the word's start, not its end, when it is wider than the box.
     Text1->setCursorPosition(0);
