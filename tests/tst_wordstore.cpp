@@ -1,4 +1,5 @@
 // The word store: opening, the quiz's reads, making a bank, the word list.
+#include "support/otheruser.h"
 #include "support/wordbank.h"
 
 #include "wordstore/wordlist.h"
@@ -7,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace wordstore;
 
@@ -29,6 +33,25 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+QString childProgram()
+{
+    return qEnvironmentVariable("LANXI_BINARY_DIR") + QStringLiteral("/tests/robustness_child");
+}
+
+// A rollback-mode bank whose writer died in the middle of a transaction that
+// had already put changed pages into the file: a hot journal beside it.
+void makeTornBank(const QString &file)
+{
+    createStore(file, wordbank::numbered(3000));
+    wordbank::exec(file, "PRAGMA journal_mode=DELETE");
+    QProcess child;
+    child.start(childProgram(), {QStringLiteral("torn"), file});
+    QVERIFY(child.waitForFinished());
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+    QVERIFY(QFileInfo(file + QStringLiteral("-journal")).size() > 0);
+    QVERIFY(fileBytes(file).contains("UNCOMMITTED"));
 }
 
 } // namespace
@@ -62,6 +85,7 @@ private slots:
         QTest::newRow("no d_dict") << "notable" << "没有表 d_dict";
         QTest::newRow("no d_name") << "noname" << "没有列 d_name";
         QTest::newRow("no d_china") << "nochina" << "没有列 d_china";
+        QTest::newRow("read-only, with a hot journal") << "torn" << "词库文件需要恢复（上次写入没有完成），但它是只读的";
     }
     void eachOpeningErrorNamesTheFileAndItsCause()
     {
@@ -92,6 +116,9 @@ private slots:
             wordbank::exec(file, "CREATE TABLE d_dict (name TEXT, d_china TEXT)");
         } else if (kind == "nochina") {
             wordbank::exec(file, "CREATE TABLE d_dict (d_name TEXT, china TEXT)");
+        } else if (kind == "torn") {
+            makeTornBank(file);
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         const QByteArray bytesBefore = fileBytes(file);
@@ -111,6 +138,88 @@ private slots:
         // Nothing made, nothing changed.
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QCOMPARE(fileBytes(file), bytesBefore);
+    }
+
+    // A user who may only read: the quiz and the editor read the bank, no
+    // file of theirs appears beside it, a write names the true cause, and
+    // the owner's next add works.
+    void aSecondUserReadsWithoutGettingInTheOwnersWay_data()
+    {
+        QTest::addColumn<bool>("wal");
+        QTest::addColumn<bool>("sharedFolder"); // 1777 (else the owner's, 0755)
+        QTest::addColumn<int>("mode");          // the bank file's
+        QTest::addColumn<bool>("ownerAtWork");  // the owner holds it open meanwhile
+        QTest::addColumn<QString>("cause");     // of the reader's refused add
+        const QString file = QStringLiteral("词库文件是只读的");
+        const QString folder = QStringLiteral("文件夹“%1”不能写入");
+        QTest::newRow("WAL, shared folder") << true << true << 0644 << false << file;
+        QTest::newRow("WAL, shared folder, owner at work") << true << true << 0644 << true << file;
+        QTest::newRow("rollback, shared folder") << false << true << 0644 << false << file;
+        QTest::newRow("WAL, owner's folder") << true << false << 0644 << false << file;
+        QTest::newRow("WAL, owner's folder, owner at work") << true << false << 0644 << true << file;
+        QTest::newRow("WAL, owner's folder, file open to all") << true << false << 0666 << false << folder;
+        QTest::newRow("rollback, owner's folder, file open to all") << false << false << 0666 << false << folder;
+    }
+    void aSecondUserReadsWithoutGettingInTheOwnersWay()
+    {
+        QFETCH(bool, wal);
+        QFETCH(bool, sharedFolder);
+        QFETCH(int, mode);
+        QFETCH(bool, ownerAtWork);
+        QFETCH(QString, cause);
+        if (const QString why = otheruser::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        using otheruser::owner;
+        using otheruser::reader;
+        // m_dir is the root's own: the users' folder goes in one they may enter.
+        QTemporaryDir base;
+        QVERIFY(QFile::setPermissions(base.path(), QFileDevice::Permissions(0x7755)));
+        const QString folder = base.filePath(QStringLiteral("banks"));
+        const QString bank = folder + QStringLiteral("/ecdict.mdb");
+        QVERIFY(QDir().mkdir(folder));
+        createStore(bank, wordbank::numbered(5));
+        if (!wal)
+            wordbank::exec(bank, "PRAGMA journal_mode=DELETE");
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"ecdict.mdb"});
+        QCOMPARE(::chown(qPrintable(bank), owner, owner), 0);
+        QCOMPARE(::chmod(qPrintable(bank), mode), 0);
+        QCOMPARE(::chown(qPrintable(folder), owner, owner), 0);
+        QCOMPARE(::chmod(qPrintable(folder), sharedFolder ? 01777 : 0755), 0);
+        if (cause.contains(QLatin1String("%1")))
+            cause = cause.arg(folder);
+
+        QProcess atWork;
+        if (ownerAtWork) {
+            otheruser::startAs(atWork, owner);
+            atWork.start(childProgram(), {QStringLiteral("lock"), bank});
+            QVERIFY(atWork.waitForReadyRead(10000));
+            QCOMPARE(atWork.readLine(), QByteArray("locked\n"));
+            QVERIFY(QFile::exists(bank + QStringLiteral("-shm")));
+        }
+
+        for (int turn = 0; turn < 2; ++turn) {
+            otheruser::Result r = otheruser::runChild(reader, {QStringLiteral("quiz"), bank});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(r.out, QStringLiteral("word1\n译1\n"));
+            r = otheruser::runChild(reader, {QStringLiteral("open"), bank});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(r.out, QStringLiteral("5\nword1\n"));
+            r = otheruser::runChild(reader, {QStringLiteral("addone"), bank, QStringLiteral("reader's")});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(cause), qPrintable(r.err));
+            QCOMPARE(otheruser::filesOwnedBy(folder, reader), QStringList());
+        }
+
+        if (ownerAtWork) {
+            atWork.write("\n");
+            QVERIFY(atWork.waitForFinished());
+            QCOMPARE(atWork.exitCode(), 0);
+        }
+        const otheruser::Result r = otheruser::runChild(owner, {QStringLiteral("addone"), bank, QStringLiteral("owner's")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(wordbank::stored(bank).last().name, QStringLiteral("owner's"));
+        QCOMPARE(wordbank::stored(bank).size(), 6);
+        QCOMPARE(otheruser::filesOwnedBy(folder, reader), QStringList());
     }
 
     void theRelativeNameIsLookedForInTheCurrentFolder()
