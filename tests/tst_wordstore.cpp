@@ -222,6 +222,109 @@ private slots:
         QCOMPARE(otheruser::filesOwnedBy(folder, reader), QStringList());
     }
 
+    // Outside text (a path, a word) that holds %1 or %2 is quoted as it is.
+    void messagesQuoteOutsideTextExactly_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("%1 and %2") << "pct%1dir%2" << "a%1b%2";
+        QTest::newRow("%2 before %1") << "%2%1" << "%2x%1";
+        QTest::newRow("%L1 and %%") << "l%L1%%" << "%%1";
+    }
+    void messagesQuoteOutsideTextExactly()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, word);
+        const QString dir = m_dir.filePath(folder);
+        QVERIFY(QDir().mkpath(dir));
+        const QString bank = dir + QStringLiteral("/ecdict.mdb");
+        auto said = [](const std::function<void()> &f) {
+            try {
+                f();
+            } catch (const StoreError &e) {
+                return e.text();
+            }
+            return QStringLiteral("(no error)");
+        };
+        QCOMPARE(said([&] { readQuizRows(firstRow, bank); }),
+                 QStringLiteral("无法打开词库文件“%1”：文件不存在。").arg(bank));
+        createStore(bank, {{word, "一"}, {"two", "二"}});
+        QCOMPARE(said([&] { readQuizRows(firstRow, bank); }),
+                 QStringLiteral("词库中的单词太少：词库“") + bank + QStringLiteral("”只有 2 个单词，至少需要 3 个。"));
+        QCOMPARE(said([&] { WordTable(bank).addWord(word.toUpper(), "又"); }),
+                 QStringLiteral("单词“") + word.toUpper() + QStringLiteral("”没有添加到词库“") + bank
+                     + QStringLiteral("”：词库中已有单词“") + word.toUpper() + QStringLiteral("”。"));
+        const QString other = dir + QStringLiteral("/other.mdb");
+        QCOMPARE(said([&] { createStore(other, {{word, "一"}, {word.toUpper(), "二"}}); }),
+                 QStringLiteral("无法建立词库文件“") + other + QStringLiteral("”：第 2 个单词没有写入：词库中已有单词“")
+                     + word.toUpper() + QStringLiteral("”。"));
+        const QString nulls = dir + QStringLiteral("/nulls.mdb");
+        wordbank::exec(nulls, "CREATE TABLE d_dict (d_name TEXT, d_china TEXT)");
+        wordbank::exec(nulls, "INSERT INTO d_dict VALUES (?, NULL), ('b', 'B'), ('c', 'C')", {word});
+        QCOMPARE(said([&] { readQuizRows(firstRow, nulls); }),
+                 QStringLiteral("词库“") + nulls + QStringLiteral("”第 1 行的 d_china 是空值（NULL），无法读取。"));
+
+        const WordList list = parseWordList((word + "\t一\n" + word.toUpper() + "\t二\n").toUtf8());
+        QCOMPARE(list.errors, QStringList{QStringLiteral("第 2 行：单词“") + word.toUpper() + QStringLiteral("”与第 1 行重复")});
+
+        // mkdict names its list the same way.
+        const QString mkdict = qEnvironmentVariable("LANXI_BINARY_DIR") + QStringLiteral("/tools/mkdict");
+        const QString listFile = dir + QStringLiteral("/list%1.tsv");
+        writeBytes(listFile, (word + "\t一\nb\t二\n").toUtf8());
+        QProcess p;
+        p.start(mkdict, {QStringLiteral("--check"), QStringLiteral("--min"), QStringLiteral("3"), listFile});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 listFile + QStringLiteral("：只有 2 个单词，至少需要 3 个。\n"));
+        p.start(mkdict, {QStringLiteral("--check"), listFile});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), listFile + QStringLiteral("：2 个单词，没有问题。\n"));
+        const QString made = dir + QStringLiteral("/made%2.mdb");
+        p.start(mkdict, {listFile, made});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), made + QStringLiteral("：2 个单词。\n"));
+    }
+
+    // The store compares words only up to a NUL: the list, a new bank and
+    // the editor refuse such text with one message, before anything is written.
+    void textWithNulIsRefusedBeforeAnythingIsWritten()
+    {
+        const QString nul = QStringLiteral("单词或翻译中有空字符（NUL，U+0000），词库不能保存这样的文字");
+        const QString listFile = path(QStringLiteral("words.tsv"));
+        static const char text[] = "apple\t苹果\na\0b\t一\na\0c\t二\npear\t梨\0\n";
+        writeBytes(listFile, QByteArray(text, sizeof text - 1));
+        const WordList list = parseWordList(fileBytes(listFile));
+        QCOMPARE(list.errors, (QStringList{QStringLiteral("第 2 行：") + nul, QStringLiteral("第 3 行：") + nul,
+                                           QStringLiteral("第 4 行：") + nul}));
+        QProcess p;
+        const QString made = path(QStringLiteral("made.mdb"));
+        p.start(qEnvironmentVariable("LANXI_BINARY_DIR") + QStringLiteral("/tools/mkdict"), {listFile, made});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts).first(),
+                 listFile + QStringLiteral("：第 2 行：") + nul);
+        QVERIFY(!QFile::exists(made));
+
+        QVERIFY_THROWS_EXCEPTION(StoreError, createStore(made, {{"a", "一"}, {QStringLiteral("b") + QChar(0), "二"}}));
+        QVERIFY(!QFile::exists(made));
+
+        createStore(path(), wordbank::numbered(3));
+        WordTable table(path());
+        const QString word = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        for (const auto &[name, china] : {std::pair{word, QStringLiteral("一")}, std::pair{QStringLiteral("x"), word}}) {
+            try {
+                table.addWord(name, china);
+                QFAIL("added");
+            } catch (const StoreError &e) {
+                QVERIFY(!dynamic_cast<const DuplicateWord *>(&e));
+                QVERIFY2(e.text().endsWith(QStringLiteral("：") + nul + QStringLiteral("。")), qPrintable(e.text()));
+                QVERIFY(!e.text().contains(QChar(0)));
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError, table.setText(table.model()->index(0, 1), word));
+        QCOMPARE(wordbank::stored(path()), wordbank::numbered(3));
+    }
+
     void theRelativeNameIsLookedForInTheCurrentFolder()
     {
         createStore(path(), wordbank::numbered(3));
