@@ -3,7 +3,10 @@
 // unseen and the program would simply not start.
 //   lanxi-notice TEXT
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +15,11 @@ int main(int argc, char *argv[])
     // a text that looks like one is still only shown.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // The button in Chinese, as in the program's own boxes.
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("岚溪英语通"), text, QMessageBox::Ok);
     box.exec();
     return 0;
