@@ -9,6 +9,9 @@
 //     one quiz turn's read (prints the word and the right translation), the
 //     editor's opening (prints the row count and the first row), one add;
 //     a StoreError goes to standard error with exit code 1;
+//   robustness_child view PATH
+//     opens the editor's route and prints "open N" (N rows); once a line
+//     arrives on its input, reads every row and prints them joined by commas;
 //   robustness_child torn PATH
 //     changes every translation to "UNCOMMITTED" in one transaction and dies
 //     before its commit, leaving a hot rollback journal (rollback banks).
@@ -75,6 +78,21 @@ int open(const QString &path)
     return 0;
 }
 
+int view(const QString &path)
+{
+    wordstore::WordTable table(path);
+    const auto *model = table.model();
+    std::printf("open %d\n", model->rowCount());
+    std::fflush(stdout);
+    std::string reply;
+    std::getline(std::cin, reply);
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString() + QLatin1Char('/') + model->index(row, 1).data().toString();
+    std::printf("%s\n", qPrintable(rows.join(QLatin1Char(','))));
+    return 0;
+}
+
 int addOne(const QString &path, const QString &word)
 {
     wordstore::WordTable table(path);
@@ -114,6 +132,8 @@ int main(int argc, char *argv[])
             return open(args[2]);
         if (args.size() == 4 && args[1] == QLatin1String("addone"))
             return addOne(args[2], args[3]);
+        if (args.size() == 3 && args[1] == QLatin1String("view"))
+            return view(args[2]);
         if (args.size() == 3 && args[1] == QLatin1String("torn"))
             return torn(args[2]);
     } catch (const wordstore::StoreError &e) {
@@ -124,6 +144,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::fprintf(stderr, "usage: robustness_child add PATH PREFIX COUNT | lock PATH | quiz PATH | open PATH"
-                         " | addone PATH WORD | torn PATH\n");
+                         " | addone PATH WORD | view PATH | torn PATH\n");
     return 2;
 }

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -86,6 +87,7 @@ private slots:
         QTest::newRow("no d_name") << "noname" << "没有列 d_name";
         QTest::newRow("no d_china") << "nochina" << "没有列 d_china";
         QTest::newRow("read-only, with a hot journal") << "torn" << "词库文件需要恢复（上次写入没有完成），但它是只读的";
+        QTest::newRow("read-only, a log without its index") << "log" << "词库文件需要恢复（上次写入没有完成），但它是只读的";
     }
     void eachOpeningErrorNamesTheFileAndItsCause()
     {
@@ -116,6 +118,21 @@ private slots:
             wordbank::exec(file, "CREATE TABLE d_dict (name TEXT, d_china TEXT)");
         } else if (kind == "nochina") {
             wordbank::exec(file, "CREATE TABLE d_dict (d_name TEXT, china TEXT)");
+        } else if (kind == "log") {
+            // Rows in the write-ahead log that no reader may fold in.
+            createStore(file, wordbank::numbered(5));
+            QByteArray log;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("log"));
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO d_dict VALUES ('logged', '记')")));
+                log = fileBytes(file + QStringLiteral("-wal"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("log"));
+            QVERIFY(!log.isEmpty() && !QFile::exists(file + QStringLiteral("-shm")));
+            writeBytes(file + QStringLiteral("-wal"), log);
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         } else if (kind == "torn") {
             makeTornBank(file);
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -323,6 +340,51 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(StoreError, table.setText(table.model()->index(0, 1), word));
         QCOMPARE(wordbank::stored(path()), wordbank::numbered(3));
+    }
+
+    // A reader who reads the file as it stands keeps the owner from folding
+    // the log into the file meanwhile: its rows stay whole, and the owner's
+    // words wait in the log until the reader has gone.
+    void aReaderKeepsItsRowsWhileTheOwnerAdds()
+    {
+        if (const QString why = otheruser::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir base;
+        QVERIFY(QFile::setPermissions(base.path(), QFileDevice::Permissions(0x7755)));
+        const QString folder = base.filePath(QStringLiteral("shared"));
+        const QString bank = folder + QStringLiteral("/ecdict.mdb");
+        QVERIFY(QDir().mkdir(folder));
+        createStore(bank, wordbank::numbered(3));
+        QCOMPARE(::chown(qPrintable(bank), otheruser::owner, otheruser::owner), 0);
+        QCOMPARE(::chmod(qPrintable(folder), 01777), 0);
+
+        QProcess reader;
+        otheruser::startAs(reader, otheruser::reader);
+        reader.start(otheruser::childProgram(), {QStringLiteral("view"), bank});
+        QVERIFY(reader.waitForReadyRead(10000));
+        QCOMPARE(reader.readLine(), QByteArray("open 3\n"));
+        const QByteArray before = fileBytes(bank);
+
+        otheruser::Result r = otheruser::runChild(otheruser::owner, {QStringLiteral("add"), bank, QStringLiteral("new"),
+                                                                     QStringLiteral("300")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(fileBytes(bank), before);
+        QVERIFY(QFileInfo(bank + QStringLiteral("-wal")).size() > 0);
+
+        reader.write("\n");
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(reader.readAll(), QByteArray("word1/译1,word2/译2,word3/译3\n"));
+        QCOMPARE(otheruser::filesOwnedBy(folder, otheruser::reader), QStringList());
+
+        // Now the reader reads through the log, and the owner goes on.
+        r = otheruser::runChild(otheruser::reader, {QStringLiteral("open"), bank});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("303\nword1\n"));
+        r = otheruser::runChild(otheruser::owner, {QStringLiteral("addone"), bank, QStringLiteral("last")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(wordbank::stored(bank).size(), 304);
+        QCOMPARE(otheruser::filesOwnedBy(folder, otheruser::reader), QStringList());
     }
 
     void theRelativeNameIsLookedForInTheCurrentFolder()

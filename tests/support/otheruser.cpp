@@ -23,7 +23,7 @@ void startAs(QProcess &process, uid_t user)
     });
 }
 
-Result runChild(uid_t user, const QStringList &args)
+QString childProgram()
 {
     // The build folder may be closed to other users: run a copy from a
     // folder that everyone may enter.
@@ -34,6 +34,12 @@ Result runChild(uid_t user, const QStringList &args)
         QFile::copy(qEnvironmentVariable("LANXI_BINARY_DIR") + QStringLiteral("/tests/robustness_child"), copy);
         QFile::setPermissions(copy, QFileDevice::Permissions(0x7755));
     }
+    return copy;
+}
+
+Result runChild(uid_t user, const QStringList &args)
+{
+    const QString copy = childProgram();
     QProcess p;
     startAs(p, user);
     p.setWorkingDirectory(QStringLiteral("/"));

@@ -20,7 +20,9 @@ struct Result {
     QString out, err;
 };
 
-// Runs robustness_child with args as user (a copy that every user may run).
+// robustness_child as a copy that every user may run.
+QString childProgram();
+// Runs it with args as user.
 Result runChild(uid_t user, const QStringList &args);
 
 // Sets up a process to start as user (groups dropped).
