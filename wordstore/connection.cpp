@@ -212,14 +212,17 @@ Connection::Connection(const QString &path)
     const bool wal = head.size() >= 20 && head[19] == 2;
     const QString walPath = m_shownPath + QStringLiteral("-wal");
     const QString shmPath = m_shownPath + QStringLiteral("-shm");
-    if (!mayAccess(m_shownPath, W_OK) || !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))) {
+    const bool markedWritable = info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    if (!markedWritable || !mayAccess(m_shownPath, W_OK)) {
         m_readOnlyCause = QStringLiteral("词库文件是只读的，不能写入");
     } else if (!mayAccess(folder, W_OK | X_OK)) {
         m_readOnlyCause = QStringLiteral("词库所在的文件夹“%1”不能写入，所以不能修改词库").arg(folder);
     } else {
-        for (const QString &other : wal ? QStringList{walPath, shmPath} : QStringList{m_shownPath + QStringLiteral("-journal")}) {
+        const QStringList others = wal ? QStringList{walPath, shmPath} : QStringList{m_shownPath + QStringLiteral("-journal")};
+        for (const QString &other : others) {
             if (QFileInfo::exists(other) && !mayAccess(other, W_OK)) {
-                m_readOnlyCause = QStringLiteral("词库旁边的文件“%1”不能写入（它也许属于另一个用户），所以不能修改词库").arg(other);
+                m_readOnlyCause =
+                    QStringLiteral("词库旁边的文件“%1”不能写入（它也许属于另一个用户），所以不能修改词库").arg(other);
                 break;
             }
         }
@@ -249,7 +252,9 @@ Connection::Connection(const QString &path)
         if (QFileInfo(walPath).size() > 0 || hasJournalHeader(m_shownPath + QStringLiteral("-journal")))
             fail(QStringLiteral("%1（%2）").arg(needsRecovery(), m_readOnlyCause));
         // While it is read, the shared lock that SQLite's readers take keeps
-        // a writer from folding its log into the file on closing.
+        // a writer from folding its log into the file on closing (only a log
+        // grown past SQLite's automatic checkpoint, 1000 pages in one run of
+        // a writer, would still be folded in meanwhile).
         m_guard = ::open(QFile::encodeName(m_shownPath).constData(), O_RDONLY | O_CLOEXEC);
         struct flock lock = {};
         lock.l_type = F_RDLCK;
@@ -257,7 +262,8 @@ Connection::Connection(const QString &path)
         lock.l_start = sharedFirst;
         lock.l_len = sharedSize;
         bool locked = m_guard >= 0 && ::fcntl(m_guard, F_OFD_SETLK, &lock) == 0;
-        for (int waited = 0; !locked && m_guard >= 0 && errno == EAGAIN && waited < busyTimeoutMs; waited += 20) {
+        for (int waited = 0; !locked && m_guard >= 0 && (errno == EAGAIN || errno == EACCES) && waited < busyTimeoutMs;
+             waited += 20) {
             QThread::msleep(20);
             locked = ::fcntl(m_guard, F_OFD_SETLK, &lock) == 0;
         }
