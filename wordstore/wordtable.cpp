@@ -19,6 +19,13 @@ void requireWholeCharacters(const QString &text, const QString &failed)
         throw StoreError(QStringLiteral("%1：文字中有不成对的 UTF-16 代理字符，无法照原样保存。").arg(failed));
 }
 
+void requireNoNul(const QString &word, const QString &china, const QString &failed)
+{
+    if (const QString why = nulRefusal(word, china); !why.isEmpty())
+        // The quoted text shows its NUL, which would end the message early.
+        throw StoreError(QStringLiteral("%1：%2。").arg(QString(failed).replace(QChar(0), QChar(0x2400)), why));
+}
+
 } // namespace
 
 WordModel::WordModel(WordTable &table, const Connection &connection, const RowSpan &span)
@@ -228,8 +235,9 @@ void WordTable::open(const QString &path)
             error = m_model->readPage(0);
     }
     if (error.isValid()) {
+        const QString cause = m_connection->causeOf(error);
         close();
-        throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, causeOf(error)));
+        throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, cause));
     }
 }
 
@@ -282,10 +290,10 @@ void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const
     if (const QSqlError reread = readRowSpan(m_connection->database(), span); reread.isValid()) {
         m_model->showSpan(m_model->span());
         throw StoreError(QStringLiteral("%1：%2；之后也无法重新读取词库：%3。")
-                             .arg(failed, causeOf(error), causeOf(reread)));
+                             .arg(failed, m_connection->causeOf(error), m_connection->causeOf(reread)));
     }
     m_model->showSpan(span);
-    throwWriteError(error, failed, word);
+    m_connection->throwWriteError(error, failed, word);
 }
 
 int WordTable::addWord(const QString &word, const QString &china)
@@ -294,6 +302,7 @@ int WordTable::addWord(const QString &word, const QString &china)
     requireOpen(failed);
     requireWholeCharacters(word, failed);
     requireWholeCharacters(china, failed);
+    requireNoNul(word, china, failed);
     qint64 after = 0;
     write(
         [&](QSqlQuery &q) {
@@ -326,6 +335,7 @@ void WordTable::setText(const QModelIndex &index, const QString &text)
     if (rowid < 0 || index.column() < 0 || index.column() >= m_model->columnCount())
         throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
     requireWholeCharacters(text, failed);
+    requireNoNul(text, QString(), failed);
     const bool isWord = index.column() == 0;
     write(
         [&](QSqlQuery &q) {
