@@ -3,6 +3,7 @@
 #include "app/formwindow.h"
 #include "app/layout.h"
 #include "app/pictures.h"
+#include "screens/textguard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -47,12 +48,12 @@ QWidget *Form1::build()
     // Labels draw no background of their own: the picture shows through.
     Label1 = laidOut(new QLabel(QStringLiteral("请输入新单词"), w), "Label1", twRect(600, 480, 1215, 255));
     Text1 = laidOut(new QLineEdit(w), "Text1", twRect(360, 960, 1695, 375));
-    // Both texts go to the store as they stand, of any length; a line edit
-    // would cut them at 32767 characters without a word.
-    Text1->setMaxLength(std::numeric_limits<int>::max());
+    // Both texts go to the store as they stand: too long a text is refused
+    // with a message, never cut.
+    textguard::limitLength(Text1, textguard::lineLimit, runtime().messages());
     Label2 = laidOut(new QLabel(QStringLiteral("请输入中文翻译"), w), "Label2", twRect(360, 1680, 1575, 255));
     Text2 = laidOut(new QLineEdit(w), "Text2", twRect(360, 2160, 1695, 375));
-    Text2->setMaxLength(std::numeric_limits<int>::max());
+    textguard::limitLength(Text2, textguard::lineLimit, runtime().messages());
 
     Command2 = laidOut(new QPushButton(QStringLiteral("添加新单词"), w), "Command2", twRect(360, 4080, 1695, 375));
     on(Command2.data(), &QPushButton::clicked, [this] { onCommand2Click(); });

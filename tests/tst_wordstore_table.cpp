@@ -216,6 +216,50 @@ private slots:
         QCOMPARE(wordbank::stored(path()), (QList<Word>{{"Apple", "苹果"}}));
     }
 
+    // Only d_name's unique rule makes a duplicate; other refusals give their cause.
+    void aRefusalOtherThanATakenWordGivesItsCause_data()
+    {
+        QTest::addColumn<QString>("schema"); // run on a bank holding Apple / 苹果
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("china");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("CHECK") << "CREATE TABLE d_dict (d_name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+                                  "d_china TEXT NOT NULL CHECK (length(d_china) < 5))"
+                               << "pear" << "一种很甜的水果" << "CHECK constraint failed";
+        QTest::newRow("trigger") << "CREATE TRIGGER picky BEFORE INSERT ON d_dict WHEN new.d_name LIKE 'p%' "
+                                    "BEGIN SELECT RAISE(ABORT, '不收 p 开头的词'); END"
+                                 << "pear" << "梨" << "不收 p 开头的词";
+        QTest::newRow("unique translation") << "CREATE UNIQUE INDEX one_each ON d_dict (d_china)"
+                                            << "pomme" << "苹果" << "d_dict.d_china";
+    }
+    void aRefusalOtherThanATakenWordGivesItsCause()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, word);
+        QFETCH(QString, china);
+        QFETCH(QString, cause);
+        if (schema.startsWith(QLatin1String("CREATE TABLE"))) {
+            wordbank::exec(path(), schema);
+            wordbank::exec(path(), "INSERT INTO d_dict VALUES ('Apple', '苹果')");
+        } else {
+            createStore(path(), {{"Apple", "苹果"}});
+            wordbank::exec(path(), schema);
+        }
+        WordTable table(path());
+        try {
+            table.addWord(word, china);
+            QFAIL("added");
+        } catch (const DuplicateWord &e) {
+            QFAIL(qPrintable(QStringLiteral("counted as a duplicate: ") + e.text()));
+        } catch (const StoreError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("单词“%1”没有添加").arg(word)), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(cause), qPrintable(e.text()));
+        }
+        QCOMPARE(modelWords(table.model()), (QList<Word>{{"Apple", "苹果"}}));
+        // A taken word is still one.
+        QVERIFY_THROWS_EXCEPTION(DuplicateWord, table.addWord(QStringLiteral("APPLE"), QStringLiteral("苹")));
+    }
+
     void aClosedTableRefusesWithItsCause()
     {
         createStore(path(), wordbank::numbered(3));

@@ -38,6 +38,13 @@ bool refusesHeldWords(const QSqlDatabase &db, QSqlError &error)
     return found;
 }
 
+void requireNoNul(const QString &word, const QString &china, const QString &failed)
+{
+    if (const QString why = nulRefusal(word, china); !why.isEmpty())
+        // The quoted text shows its NUL, which would end the message early.
+        throw StoreError(QStringLiteral("%1：%2。").arg(QString(failed).replace(QChar(0), QChar(0x2400)), why));
+}
+
 } // namespace
 
 WordModel::WordModel(WordTable &table, const Connection &connection, const RowSpan &span)
@@ -141,10 +148,8 @@ void WordModel::pageUnreadable(int number, const QSqlError &error) const
     const qint64 first = qint64(number) * pageRows + 1;
     emit const_cast<WordModel *>(this)->readFailed(
         QStringLiteral("无法读取词库“%1”的第 %2 至 %3 行：%4。这些行显示为空白。")
-            .arg(m_connection.shownPath())
-            .arg(first)
-            .arg(first + pageSize(number) - 1)
-            .arg(causeOf(error)));
+            .arg(m_connection.shownPath(), QString::number(first),
+                 QString::number(first + pageSize(number) - 1), causeOf(error)));
 }
 
 QSqlError WordModel::readPage(int number) const
@@ -268,8 +273,9 @@ void WordTable::open(const QString &path)
             error = m_model->readPage(0);
     }
     if (error.isValid()) {
+        const QString cause = m_connection->causeOf(error);
         close();
-        throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, causeOf(error)));
+        throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, cause));
     }
 }
 
@@ -346,10 +352,10 @@ void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const
     if (const QSqlError reread = readRowSpan(m_connection->database(), span); reread.isValid()) {
         m_model->showSpan(m_model->span());
         throw StoreError(QStringLiteral("%1：%2；之后也无法重新读取词库：%3。")
-                             .arg(failed, causeOf(error), causeOf(reread)));
+                             .arg(failed, m_connection->causeOf(error), m_connection->causeOf(reread)));
     }
     m_model->showSpan(span);
-    throwWriteError(error, failed, word);
+    m_connection->throwWriteError(error, failed, word);
 }
 
 int WordTable::addWord(const QString &word, const QString &china)
@@ -358,6 +364,7 @@ int WordTable::addWord(const QString &word, const QString &china)
     requireOpen(failed);
     requireWholeCharacters(word, failed);
     requireWholeCharacters(china, failed);
+    requireNoNul(word, china, failed);
     qint64 after = 0;
     write(
         [&](QSqlQuery &q) {
@@ -390,10 +397,11 @@ void WordTable::setText(const QModelIndex &index, const QString &text)
     requireOpen(failed);
     if (index.model() != m_model.get() || index.column() < 0 || index.column() >= m_model->columnCount())
         throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
+    requireWholeCharacters(text, failed);
+    requireNoNul(text, QString(), failed);
     const qint64 rowid = m_model->rowidAt(index.row());
     if (rowid < 0)
         throwNoRow(index.row(), failed);
-    requireWholeCharacters(text, failed);
     const bool isWord = index.column() == 0;
     bool gone = false;
     try {
