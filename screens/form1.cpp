@@ -24,7 +24,21 @@ const QString wordExistsMessage = QStringLiteral("添加的单词已存在!请�
 class CellEditing : public QStyledItemDelegate {
 public:
     using Commit = std::function<void(const QModelIndex &, const QString &)>;
-    CellEditing(Commit commit, QObject *parent) : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
+    CellEditing(Commit commit, MessageService &messages, QObject *parent)
+        : QStyledItemDelegate(parent), m_commit(std::move(commit)), m_messages(messages)
+    {
+    }
+
+    // A cell's editor is a line edit like the boxes below the grid, and
+    // refuses a paste that would freeze it the same way.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            textguard::limitLength(line, textguard::lineLimit, m_messages);
+        return editor;
+    }
 
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
@@ -33,6 +47,7 @@ public:
 
 private:
     Commit m_commit;
+    MessageService &m_messages;
 };
 
 } // namespace
@@ -85,7 +100,7 @@ QWidget *Form1::build()
             QMetaObject::invokeMethod(
                 this, [this] { runtime().handle([this] { storeCellEdits(); }); }, Qt::QueuedConnection);
         },
-        DataGrid1));
+        runtime().messages(), DataGrid1));
     DataGrid1->installEventFilter(this);
     DataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DataGrid1.data(), &QWidget::customContextMenuRequested, this,

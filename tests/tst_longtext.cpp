@@ -121,6 +121,14 @@ private:
     {
         wordstore::createStore(t.dir() + QStringLiteral("/ecdict.mdb"), wordbank::numbered(6));
         t.program->start();
+        if (box == QLatin1String("Form1.cell")) {
+            // A word's cell in the grid, being edited.
+            click(t.program->main().Image3);
+            QTableView *grid = t.program->form1().DataGrid1;
+            grid->edit(grid->model()->index(0, 0));
+            return grid->indexWidget(grid->model()->index(0, 0)) ? grid->indexWidget(grid->model()->index(0, 0))
+                                                                  : grid->findChild<QLineEdit *>();
+        }
         if (box.startsWith(QLatin1String("Form1"))) {
             click(t.program->main().Image3);
             return box.endsWith(QLatin1String("Text1")) ? static_cast<QWidget *>(t.program->form1().Text1)
@@ -145,7 +153,7 @@ private slots:
         QTest::addColumn<int>("limit"); // 0: the paste fits
 
         const QString word = QStringLiteral("kept");
-        for (const char *box : {"Form1.Text1", "Form1.Text2", "Form4.Text1"}) {
+        for (const char *box : {"Form1.Text1", "Form1.Text2", "Form1.cell", "Form4.Text1"}) {
             QTest::addRow("%s, 10 MB by Ctrl+V", box) << box << Route::CtrlV << word << 10000000 << false << 10000;
             QTest::addRow("%s, 10 MB by Shift+Insert", box)
                 << box << Route::ShiftInsert << word << 10000000 << false << 10000;
