@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QShowEvent;
+
 // The window of a screen: fixed size and place, its background picture drawn
 // unscaled from the top-left corner, and the frame the layout asks for.
 class FormWindow : public QWidget {
@@ -15,8 +17,26 @@ public:
         None,        // borderless
     };
 
+    // What the window asks of an X11 window manager beyond Qt's window flags:
+    // Motif hints (functions and decorations, the fields that flags marks as
+    // set) and whether the window stays out of the taskbar.
+    struct WindowManagerHints {
+        enum : quint32 { Functions = 0x1, Decorations = 0x2 };
+        enum : quint32 { FunctionResize = 0x2, FunctionMove = 0x4, FunctionMinimize = 0x8,
+                         FunctionMaximize = 0x10, FunctionClose = 0x20 };
+        enum : quint32 { DecorBorder = 0x2, DecorTitle = 0x8 };
+        quint32 flags = 0;
+        quint32 functions = 0;
+        quint32 decorations = 0;
+        bool skipTaskbar = false;
+    };
+    static WindowManagerHints windowManagerHints(Frame frame);
+
     // rect is the client area in pixels, from the top-left corner of the screen.
     FormWindow(const QString &caption, Frame frame, const QRect &rect);
+
+    Frame frame() const { return m_frame; }
+    WindowManagerHints windowManagerHints() const { return windowManagerHints(m_frame); }
 
     void setBackgroundPicture(const QString &resource);
     void setBackgroundColour(const QColor &colour);
@@ -28,8 +48,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    Frame m_frame;
     QPixmap m_picture;
     std::function<void()> m_closeAction;
 };

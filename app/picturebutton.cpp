@@ -1,5 +1,6 @@
 #include "app/picturebutton.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 PictureButton::PictureButton(const QString &picture, QWidget *parent)
@@ -13,4 +14,10 @@ void PictureButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
+}
+
+void PictureButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The button is not pressed, so the release that follows clicks nothing.
+    event->accept();
 }

@@ -15,6 +15,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A double click is one click: its second press does nothing.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QPixmap m_picture;

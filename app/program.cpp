@@ -10,6 +10,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
+
 Program::Program(const Runtime::Services &services)
     : m_runtime(services), m_main(m_runtime), m_form1(m_runtime), m_form2(m_runtime),
       m_form3(m_runtime), m_form4(m_runtime)
@@ -23,6 +25,9 @@ void Program::start()
 
 void setUpApplication()
 {
+    // A sound output whose reader has gone fails its write; it must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
     // The layouts name the Song typeface "宋体"; Debian's Song-style faces for
     // Simplified Chinese stand in for it.
     QFont::insertSubstitutions(QStringLiteral("宋体"),

@@ -41,14 +41,20 @@ public:
     bool question(const QString &text) override;
 };
 
+// Starts the launcher (xdg-open) with the address as its only argument and
+// gives it a moment: a launcher that cannot be started, or that ends within
+// the moment with a status other than 0 (xdg-open: 3 when the desktop has no
+// browser), opened nothing. One that exits 0 or is still running has handed
+// the address on; it is left running and never becomes our zombie.
 class XdgBrowser : public BrowserLauncher {
 public:
-    explicit XdgBrowser(QString program = QStringLiteral("xdg-open"))
-        : m_program(std::move(program)) {}
+    explicit XdgBrowser(QString program = QStringLiteral("xdg-open"), int waitMs = 1500)
+        : m_program(std::move(program)), m_waitMs(waitMs) {}
     void open(const QString &address) override;
 
 private:
     QString m_program;
+    int m_waitMs;
 };
 
 class ClockRandom : public RandomSource {

@@ -4,10 +4,63 @@
 #include "app/layout.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
+#include <exception>
 
 namespace speaking {
+
+namespace {
+
+// Eats the user's input while it is let in after a speech: clicks, keys,
+// wheel and touch, and a close from the window manager.
+class InputSwallower : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+// The speech held the one thread, so what the user did meanwhile waits in the
+// queue. It is taken out now and dropped, while the button is still disabled:
+// no screen reacts to input made during a speech, and no handler runs inside
+// the one that spoke. Painting and the window system's own events go through.
+void dropInputMadeDuringSpeech()
+{
+    InputSwallower swallower;
+    QCoreApplication::instance()->installEventFilter(&swallower);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::instance()->removeEventFilter(&swallower);
+}
+
+} // namespace
 
 QComboBox *newVoiceList(QWidget *parent, const QRect &rect)
 {
@@ -57,17 +110,23 @@ void speak(speech::Voice *speaker, const QString &text, int flags)
 void speakWithButtonDisabled(QWidget &button, speech::Voice *speaker, int flags,
                              const std::function<QString()> &readText)
 {
+    QPointer<QWidget> guard(&button);
     button.setEnabled(false);
     // The speech holds the one thread: paint now, or the screen would show
     // nothing of this until the speech has ended.
     button.window()->repaint();
+    std::exception_ptr failure;
     try {
         speak(speaker, readText(), flags);
     } catch (...) {
-        button.setEnabled(true);
-        throw;
+        failure = std::current_exception();
     }
-    button.setEnabled(true);
+    dropInputMadeDuringSpeech();
+    // Enabled again also when the speech failed.
+    if (guard)
+        guard->setEnabled(true);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace speaking

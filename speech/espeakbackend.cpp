@@ -9,6 +9,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
+#include <cstdlib>
+#include <dlfcn.h>
+
+struct audio_object;
+
+namespace {
+int g_writeError = 0;
+}
+
+// espeak-ng plays through pcaudiolib and, when a write to the sound output
+// fails (a device gone, a pipe whose reader died), only prints the error and
+// reports the speech as played. The engine's calls to pcaudiolib's write come
+// through here, so that a failed write fails the speech.
+extern "C" int audio_object_write(struct audio_object *object, const void *data, size_t bytes)
+{
+    using Write = int (*)(struct audio_object *, const void *, size_t);
+    static const Write real = [] {
+        void *f = dlsym(RTLD_NEXT, "audio_object_write");
+        if (!f) {
+            if (void *lib = dlopen("libpcaudio.so.0", RTLD_NOW | RTLD_NOLOAD))
+                f = dlsym(lib, "audio_object_write");
+        }
+        return reinterpret_cast<Write>(f);
+    }();
+    const int error = real ? real(object, data, bytes) : ENOSYS;
+    if (error != 0 && g_writeError == 0)
+        g_writeError = error;
+    return error;
+}
 
 namespace speech {
 
@@ -179,6 +209,7 @@ void EspeakBackend::speak(const VoiceToken &voice, const QString &text)
     select(voice);
     const QByteArray utf8 = text.toUtf8();
     g_samples = 0;
+    g_writeError = 0;
     // Plain text: no markup and no phoneme input, so the text is read as it stands.
     espeak_ng_STATUS status = espeak_ng_Synthesize(utf8.constData(), utf8.size() + 1, 0, POS_CHARACTER, 0,
                                                    espeakCHARS_UTF8, nullptr, nullptr);
@@ -186,6 +217,10 @@ void EspeakBackend::speak(const VoiceToken &voice, const QString &text)
         status = espeak_ng_Synchronize();
     if (status == ENS_AUDIO_ERROR)
         throw AppError(QStringLiteral("朗读失败：没有可用的声音设备，无法播放声音（%1）。").arg(statusText(status)));
+    if (status == ENS_OK && g_writeError != 0) {
+        throw AppError(QStringLiteral("朗读失败：声音输出中断，声音没有播放完（%1）。")
+                           .arg(QString::fromLocal8Bit(std::strerror(std::abs(g_writeError)))));
+    }
     if (status != ENS_OK)
         throw AppError(QStringLiteral("朗读失败：%1").arg(statusText(status)));
     if (m_output == Output::Memory)

@@ -6,9 +6,12 @@
 #include "app/weblinks.h"
 #include "wordstore/wordstore.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void()>)
@@ -27,6 +30,37 @@ private:
                 return w;
         }
         return nullptr;
+    }
+
+    // A launcher program in dir: a shell script with the given body.
+    static QString launcher(const QTemporaryDir &dir, const QString &body)
+    {
+        const QString path = dir.filePath(QStringLiteral("launcher"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        f.write(QStringLiteral("#!/bin/sh\n%1\n").arg(body).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    // Zombie children of this process, which a launcher must never leave.
+    static int zombieChildren()
+    {
+        int count = 0;
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (comm) state ppid ...
+            const QString line = QString::fromLatin1(stat.readAll());
+            const QStringList fields = line.mid(line.lastIndexOf(u')') + 2).split(u' ');
+            if (fields.size() > 1 && fields[0] == QLatin1String("Z") && fields[1] == self)
+                ++count;
+        }
+        return count;
     }
 
 private slots:
@@ -103,9 +137,14 @@ private slots:
         QVERIFY(first->isVisible());
         QVERIFY(t.program->main().isLoaded()); // modeless: the start screen stays
 
-        // A second click only brings the same window back: no second load.
+        // A second click only brings the same window back, in front and
+        // active: no second load.
+        QWidget *mainWindow0 = t.program->main().window();
+        mainWindow0->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow0);
         click(t.program->main().window()->findChild<QWidget *>(button));
         QCOMPARE(s.window(), first);
+        QTRY_COMPARE(QApplication::activeWindow(), first);
 
         // Its way back unloads it alone and brings the start screen back.
         QWidget *mainWindow = t.program->main().window();
@@ -115,6 +154,56 @@ private slots:
         QCOMPARE(t.program->main().window(), mainWindow);
         QCOMPARE(TestProgram::visibleWindows(), QList<QWidget *>{mainWindow});
         QCOMPARE(t.endCount, 0);
+    }
+
+    void screensAskForTheirFrames_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("dialog"); // else borderless
+        QTest::newRow("main") << "main" << true;
+        QTest::newRow("Form1") << "Form1" << false;
+        QTest::newRow("Form2") << "Form2" << false;
+        QTest::newRow("Form3") << "Form3" << false;
+        QTest::newRow("Form4") << "Form4" << true;
+    }
+    void screensAskForTheirFrames()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, dialog);
+        TestProgram t;
+        wordstore::createStore(t.dir() + QStringLiteral("/ecdict.mdb"),
+                               {{"apple", "苹果"}, {"pear", "梨"}, {"plum", "李子"}});
+        t.program->start();
+        Screen &s = t.runtime().screen(screen);
+        t.runtime().show(s);
+        QVERIFY2(t.messages.errors.isEmpty(), qPrintable(t.messages.errors.join('\n')));
+        auto *w = qobject_cast<FormWindow *>(s.window());
+        QVERIFY(w);
+        const Qt::WindowFlags flags = w->windowFlags();
+        QCOMPARE(w->minimumSize(), w->maximumSize()); // cannot be resized
+        // The window manager is asked for what Qt's flags cannot say: Motif
+        // hints (flags: functions and decorations given) and no taskbar button.
+        const FormWindow::WindowManagerHints hints = w->windowManagerHints();
+        QCOMPARE(hints.flags, 0x3u);
+        QVERIFY(hints.skipTaskbar);
+        if (dialog) {
+            // A fixed dialog frame: title and close box, no minimize or maximize box.
+            QCOMPARE(w->windowType(), Qt::Dialog);
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(flags & Qt::WindowTitleHint);
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+            QVERIFY(!(flags & Qt::FramelessWindowHint));
+            QCOMPARE(hints.functions, 0x20u);   // close only: no move, resize, minimize, maximize
+            QCOMPARE(hints.decorations, 0xau);  // border and title
+        } else {
+            // Borderless, and not a normal window with a taskbar button.
+            QVERIFY(flags & Qt::FramelessWindowHint);
+            QCOMPARE(w->windowType(), Qt::Tool);
+            QCOMPARE(hints.functions, 0x0u);
+            QCOMPARE(hints.decorations, 0x0u);
+        }
     }
 
     void screenReturnReloadsAClosedStartScreen()
@@ -242,25 +331,110 @@ private slots:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath("args");
-        const QString script = dir.filePath("browser");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nsleep 1\nprintf '%s|' \"$#\" \"$@\" > '%1'\n").arg(out).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A browser that keeps running: after a moment it counts as started,
+        // and it is neither killed nor left as a zombie.
+        const QString script = launcher(dir, QStringLiteral("sleep 3\nprintf '%s|' \"$#\" \"$@\" > '%1'").arg(out));
 
         const QString address = QStringLiteral("http://www.lanxi.example/a b;$(touch x)&c");
         QElapsedTimer timer;
         timer.start();
         XdgBrowser(script).open(address);
-        QVERIFY(timer.elapsed() < 900); // not waited for
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed()))); // only a moment
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(QFile(out).size() > 0, true, 5000);
         QFile result(out);
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("1|%1|").arg(address));
+        QTest::qWait(200);
+        QCOMPARE(zombieChildren(), 0);
+    }
 
-        QVERIFY_THROWS_EXCEPTION(AppError, XdgBrowser(dir.filePath("no-such-browser")).open(address));
+    void aBrowserStartThatOpensNothingIsAnError_data()
+    {
+        QTest::addColumn<QString>("body"); // empty: no launcher at all
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("hands off, exits 0") << "exit 0" << true << "";
+        QTest::newRow("keeps running") << "sleep 4" << true << "";
+        QTest::newRow("no browser: exits 3") << "exit 3" << false << "没有找到可以打开网页的浏览器";
+        QTest::newRow("fails: exits 4") << "exit 4" << false << "以状态 4 结束";
+        QTest::newRow("killed") << "kill -9 $$" << false << "被信号 9 终止";
+        QTest::newRow("not found") << "" << false << "无法启动浏览器";
+    }
+    void aBrowserStartThatOpensNothingIsAnError()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, opened);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        XdgBrowser browser(body.isEmpty() ? dir.filePath(QStringLiteral("no-such-launcher")) : launcher(dir, body));
+        TestProgram t;
+        t.program = std::make_unique<Program>(Runtime::Services{&t.messages, &browser, &t.random, &t.speech});
+        int ends = 0;
+        t.runtime().setEndAction([&] { ++ends; });
+        t.program->start();
+        MainForm &m = t.program->main();
+
+        const QList<QPair<QWidget *, QString>> links = {
+            {m.Image1, weblinks::homePage}, {m.Image5, weblinks::fortunePage}, {m.Image6, weblinks::messageBoard}};
+        for (const auto &[button, address] : links) {
+            QElapsedTimer timer;
+            timer.start();
+            click(button);
+            QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+            if (opened) {
+                QVERIFY2(t.messages.errors.isEmpty(), qPrintable(t.messages.errors.join('\n')));
+            } else {
+                QCOMPARE(t.messages.errors.size(), 1);
+                const QString error = t.messages.errors.takeFirst();
+                QVERIFY2(error.contains(message) && error.contains(address), qPrintable(error));
+            }
+        }
+        TestProgram::settle();
+        // The message board's button unloads the start screen only when the
+        // page was opened.
+        QCOMPARE(m.isLoaded(), !opened);
+        QCOMPARE(ends, opened ? 1 : 0);
+    }
+
+    void aDoubleClickIsOneClick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opens"); // the screen it shows, or the address
+        for (const char *name : {"Image1", "Image5", "Image6"})
+            QTest::newRow(name) << name << QString();
+        QTest::newRow("Image2") << "Image2" << "Form2";
+        QTest::newRow("Image3") << "Image3" << "Form1";
+        QTest::newRow("Image4") << "Image4" << "Form4";
+        QTest::newRow("Image7") << "Image7" << "Form3";
+        QTest::newRow("Image8") << "Image8" << QString();
+    }
+    void aDoubleClickIsOneClick()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, opens);
+        TestProgram t;
+        wordstore::createStore(t.dir() + QStringLiteral("/ecdict.mdb"),
+                               {{"apple", "苹果"}, {"pear", "梨"}, {"plum", "李子"}});
+        t.program->start();
+        MainForm &m = t.program->main();
+        QVERIFY(QTest::qWaitForWindowExposed(m.window()));
+        auto *b = m.window()->findChild<PictureButton *>(button);
+        QVERIFY(b);
+        QSignalSpy clicks(b, &QAbstractButton::clicked);
+        // Through the window, as the window system delivers it: press, release,
+        // and a second press soon after, which Qt marks as a double click.
+        QTest::mouseDClick(m.window()->windowHandle(), Qt::LeftButton, {},
+                           b->mapTo(m.window(), b->rect().center()));
+        TestProgram::settle();
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY2(t.messages.errors.isEmpty(), qPrintable(t.messages.errors.join('\n')));
+        if (button == QLatin1String("Image1") || button == QLatin1String("Image5") || button == QLatin1String("Image6"))
+            QCOMPARE(t.browser.opened.size(), 1); // one browser window
+        else
+            QVERIFY(t.browser.opened.isEmpty());
+        if (!opens.isEmpty())
+            QVERIFY(t.runtime().screen(opens).isLoaded());
     }
 
     void anErrorInAHandlerIsShownAndTheProgramGoesOn_data()

@@ -287,37 +287,26 @@ private slots:
         QCOMPARE(f.Text1->text(), QStringLiteral("word1"));
     }
 
-    void theWordShownIsSpokenWithStartDisabled()
+    void theWordShownIsSpoken()
     {
         TestProgram t;
         makeBank(t, {{"apple", "苹果"}, {"Two Words", "两个词"}, {"pear", "梨"}, {"plum", "李子"}});
         t.program->start();
         Form4 &f = open(t);
         f.Text1->setText(QStringLiteral("typed by the pupil"));
-        PaintWatch watch(f.Command1);
-        bool enabledDuring = true, paintedBefore = false;
+        // "开始" disabled during the speech: tst_speakingbuttons.
         QString shownDuring;
-        t.speech.onSpeak = [&](const QString &) {
-            enabledDuring = f.Command1->isEnabled();
-            paintedBefore = watch.paintedDisabled;
-            shownDuring = f.Text1->text();
-        };
+        t.speech.onSpeak = [&](const QString &) { shownDuring = f.Text1->text(); };
         turn(t, 0.6, 0.0);
         QCOMPARE(t.speech.texts(), QStringList{QStringLiteral("Two Words")});
         QCOMPARE(shownDuring, QStringLiteral("Two Words"));
         QVERIFY(t.speech.spoken.first().samples > 0);
         QCOMPARE(t.speech.spoken.first().voice, QStringLiteral("English (America)"));
-        QVERIFY(!enabledDuring);
-        QVERIFY(paintedBefore);
-        QVERIFY(f.Command1->isEnabled());
 
-        // A failed speech: the error box, and "开始" enabled again.
+        // A failed speech: the error box, the turn's word and answer kept.
         t.speech.failSpeak = true;
-        enabledDuring = true;
         turn(t, 0.0, 0.0);
         QCOMPARE(t.messages.errors.size(), 1);
-        QVERIFY(!enabledDuring);
-        QVERIFY(f.Command1->isEnabled());
         QCOMPARE(f.Text1->text(), QStringLiteral("apple"));
         QCOMPARE(f.CorrectAnswer, QStringLiteral("苹果"));
     }

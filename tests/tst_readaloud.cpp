@@ -67,20 +67,12 @@ private slots:
         t.program->start();
         Form2 &f = open(t);
         f.Text1->setPlainText(text);
-        PaintWatch watch(f.Command2);
-        bool enabledDuring = true, paintedBefore = false;
-        t.speech.onSpeak = [&](const QString &) {
-            enabledDuring = f.Command2->isEnabled();
-            paintedBefore = watch.paintedDisabled;
-        };
+        // "朗读" disabled during the speech: tst_speakingbuttons.
         click(f.Command2);
         QVERIFY(t.messages.errors.isEmpty());
         QVERIFY(t.messages.messages.isEmpty());
         QCOMPARE(t.speech.texts(), QStringList{text});
         QCOMPARE(t.speech.spoken.first().voice, QStringLiteral("English (America)"));
-        QVERIFY(!enabledDuring);
-        QVERIFY(paintedBefore); // the screen shows the disabled button during the speech
-        QVERIFY(f.Command2->isEnabled());
         QCOMPARE(f.Text1->toPlainText(), Form2::promptText());
         if (text == Form2::promptText())
             QVERIFY(t.speech.spoken.first().samples > 0);
@@ -99,19 +91,15 @@ private slots:
         QVERIFY(f.Command2->isEnabled());
     }
 
-    void aFailedSpeechEnablesTheButtonAndKeepsTheText()
+    void aFailedSpeechKeepsTheText()
     {
         TestProgram t;
         t.program->start();
         Form2 &f = open(t);
         f.Text1->setPlainText(QStringLiteral("my own long sentence"));
         t.speech.failSpeak = true;
-        bool enabledDuring = true;
-        t.speech.onSpeak = [&](const QString &) { enabledDuring = f.Command2->isEnabled(); };
         click(f.Command2);
         QCOMPARE(t.messages.errors.size(), 1);
-        QVERIFY(!enabledDuring);
-        QVERIFY(f.Command2->isEnabled());
         QCOMPARE(f.Text1->toPlainText(), QStringLiteral("my own long sentence"));
 
         t.speech.failSpeak = false; // and the next press speaks it
