@@ -15,7 +15,7 @@ namespace bench {
 namespace {
 
 const int rounds = 3;
-const int runsPerRound = 15;
+const int runsPerRound = 20;
 
 struct Probe {
     QString name;
