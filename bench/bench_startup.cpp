@@ -24,8 +24,17 @@ struct Probe {
 
 struct Figures {
     Sample ms;
+    Sample cpuMs; // processor time: less moved by other load on the machine
     Sample rssKb;
     int libraries = 0;
+
+    void add(const Figures &other)
+    {
+        ms.ms.insert(ms.ms.end(), other.ms.ms.begin(), other.ms.ms.end());
+        cpuMs.ms.insert(cpuMs.ms.end(), other.cpuMs.ms.begin(), other.cpuMs.ms.end());
+        rssKb.ms.insert(rssKb.ms.end(), other.rssKb.ms.begin(), other.rssKb.ms.end());
+        libraries = other.libraries;
+    }
 };
 
 qint64 monotonicNs()
@@ -47,11 +56,12 @@ void startOnce(const Probe &probe, const QProcessEnvironment &env, const QString
         throw std::runtime_error("the start-up probe failed (" + probe.name.toStdString()
                                  + "): " + p.readAllStandardError().toStdString());
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() != 3)
+    if (f.size() != 4)
         throw std::runtime_error("the start-up probe printed no figures (" + probe.name.toStdString() + ")");
     into.ms.add((f[0].toLongLong() - t0) / 1e6);
     into.rssKb.add(f[1].toDouble());
     into.libraries = f[2].toInt();
+    into.cpuMs.add(f[3].toLongLong() / 1e3);
 }
 
 QString figure(const Sample &s)
@@ -81,19 +91,14 @@ void measure(const QString &platform, const QProcessEnvironment &env)
         line(QStringLiteral("  %1, round %2: plain window %3; start screen %4; %5x")
                  .arg(platform).arg(r).arg(figure(plainRound.ms), figure(programRound.ms))
                  .arg(programRound.ms.median() / plainRound.ms.median(), 0, 'f', 2));
-        for (double v : plainRound.ms.ms)
-            plainAll.ms.add(v);
-        for (double v : programRound.ms.ms)
-            programAll.ms.add(v);
-        for (double v : plainRound.rssKb.ms)
-            plainAll.rssKb.add(v);
-        for (double v : programRound.rssKb.ms)
-            programAll.rssKb.add(v);
-        plainAll.libraries = plainRound.libraries;
-        programAll.libraries = programRound.libraries;
+        plainAll.add(plainRound);
+        programAll.add(programRound);
     }
     line(QStringLiteral("  %1, all %2 runs each: plain window (floor) %3; start screen %4")
              .arg(platform).arg(rounds * runsPerRound).arg(figure(plainAll.ms), figure(programAll.ms)));
+    line(QStringLiteral("  %1, processor time to the first paint: plain window %2; start screen %3; %4x")
+             .arg(platform).arg(figure(plainAll.cpuMs), figure(programAll.cpuMs))
+             .arg(programAll.cpuMs.median() / plainAll.cpuMs.median(), 0, 'f', 2));
     line(QStringLiteral("  %1, at the first paint: plain window %2 MB resident, %3 shared libraries;"
                         " start screen %4 MB, %5 shared libraries")
              .arg(platform).arg(plainAll.rssKb.median() / 1024, 0, 'f', 1).arg(plainAll.libraries)

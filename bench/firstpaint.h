@@ -2,7 +2,8 @@
 
 // Shared by the two start-up probes (the program's and the plain window): at
 // the end of the first paint, print the monotonic clock (ns), the resident
-// memory (kB) and the number of shared libraries mapped, then quit. Qt Core
+// memory (kB), the number of shared libraries mapped and the processor time
+// used so far (µs, all threads), then quit. Qt Core
 // alone, so that the plain window links nothing beyond Qt Widgets.
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace probe {
 
@@ -40,6 +42,14 @@ inline int sharedLibraries()
     return int(files.size());
 }
 
+inline long long processorUs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec
+           + usage.ru_stime.tv_usec;
+}
+
 // Waits for the first paint event; once control is back in the event loop the
 // paint and its flush are done, and the figures are taken.
 class FirstPaint : public QObject {
@@ -51,8 +61,8 @@ public:
             QTimer::singleShot(0, [] {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("%lld %ld %d\n", now.tv_sec * 1000000000LL + now.tv_nsec, residentKb(),
-                            sharedLibraries());
+                std::printf("%lld %ld %d %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec, residentKb(),
+                            sharedLibraries(), processorUs());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
