@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -23,7 +24,11 @@ void Program::start()
     m_runtime.handle([this] { m_runtime.show(m_main); });
 }
 
-void setUpApplication()
+namespace {
+
+// What the start screen needs before its first paint: the stand-in font for
+// "宋体" (a name, no font is loaded), the window icon, the end rule.
+void setUpForStart()
 {
     // A sound output whose reader has gone fails its write; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -33,24 +38,61 @@ void setUpApplication()
     QFont::insertSubstitutions(QStringLiteral("宋体"),
                                {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
                                 QStringLiteral("Noto Sans CJK SC")});
-
-    auto *translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-
     QApplication::setWindowIcon(QIcon(pictures::icon));
     // The runtime ends the program itself, when no screen is loaded after a handler.
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
+// Qt's own texts in Simplified Chinese: the message boxes' buttons, the edit
+// fields' menus.
+void loadQtTranslation()
+{
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+// The start screen shows none of Qt's own texts, so they are loaded after the
+// first window has painted and the event loop has gone round once more (the
+// paint flushed). A box shown before that (a failed start) gets its buttons'
+// texts again when they arrive.
+class TranslationAfterFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, this, [this] {
+                qApp->removeEventFilter(this);
+                QTimer::singleShot(0, this, loadQtTranslation);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
+void setUpApplication()
+{
+    setUpForStart();
+    loadQtTranslation();
+}
+
 int runProgram()
 {
-    setUpApplication();
+    setUpForStart();
+    TranslationAfterFirstPaint translation;
+    qApp->installEventFilter(&translation);
 
     DialogMessages messages;
     XdgBrowser browser;
     ClockRandom random;
+    // The engine's library is loaded at the first voice list, not here.
     speech::EspeakBackend speech(speech::EspeakBackend::Output::SoundDevice);
     Program program({&messages, &browser, &random, &speech});
     program.start();

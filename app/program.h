@@ -36,5 +36,6 @@ private:
 void setUpApplication();
 
 // The program's run once the application object exists: the set-up, the
-// start screen on the real services, then the event loop. Returns the exit code.
+// start screen on the real services, then the event loop. Returns the exit
+// code. Only what the start screen shows is loaded before its first paint.
 int runProgram();

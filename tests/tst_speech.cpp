@@ -152,6 +152,47 @@ private slots:
         QVERIFY(spoken[0].samples > 2 * spoken[1].samples);
     }
 
+    void aMissingEngineLibraryIsAClearErrorAtTheFirstCall()
+    {
+        const QString file = QStringLiteral("libespeak-ng-missing.so.1");
+        speech::EspeakBackend missing(speech::EspeakBackend::Output::Memory, {}, file);
+        for (int call = 0; call < 2; ++call) {
+            try {
+                if (call == 0)
+                    missing.voices();
+                else
+                    missing.speak({}, QStringLiteral("yes"));
+                QFAIL("no error");
+            } catch (const AppError &e) {
+                QVERIFY2(e.text().contains(file) && e.text().contains(QStringLiteral("语音引擎")), qPrintable(e.text()));
+            }
+        }
+        // The engine itself is untouched.
+        QVERIFY(!TestSpeech::engine().voices().isEmpty());
+    }
+
+    void withNoEngineLibraryTheSpeakingScreenDoesNotOpen_data() { screens(); }
+    void withNoEngineLibraryTheSpeakingScreenDoesNotOpen()
+    {
+        QFETCH(QString, screen);
+        RecordingMessages messages;
+        RecordingBrowser browser;
+        ScriptedRandom random;
+        speech::EspeakBackend missing(speech::EspeakBackend::Output::Memory, {},
+                                      QStringLiteral("libespeak-ng-missing.so.1"));
+        Program program({&messages, &browser, &random, &missing});
+        program.runtime().setEndAction([] {});
+        program.start();
+        MainForm &m = program.main();
+        click(screen == QLatin1String("Form2") ? m.Image2.data() : m.Image4[0].data());
+        TestProgram::settle();
+        QCOMPARE(messages.errors.size(), 1);
+        QVERIFY2(messages.errors.first().contains(QStringLiteral("libespeak-ng-missing.so.1")),
+                 qPrintable(messages.errors.first()));
+        QVERIFY(!program.runtime().screen(screen).isLoaded());
+        QVERIFY(m.isLoaded());
+    }
+
     void loadFillsTheListAndSelectsEntryZeroAfresh_data() { screens(); }
     void loadFillsTheListAndSelectsEntryZeroAfresh()
     {

@@ -2,10 +2,13 @@
 #include "support/fakes.h"
 
 #include <QAbstractButton>
+#include <QSqlDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -18,6 +21,42 @@ private slots:
         const QString family = QFontInfo(QFont(QStringLiteral("宋体"), 20)).family();
         QVERIFY2(family.contains(QLatin1String("CJK")) || family.contains(QLatin1String("UMing")),
                  qPrintable(family));
+    }
+
+    void startScreenLoadsNeitherTheSpeechEngineNorTheWordStore()
+    {
+        const auto engineLoaded = [] {
+            void *handle = dlopen(qPrintable(speech::EspeakBackend::defaultLibrary), RTLD_LAZY | RTLD_NOLOAD);
+            if (handle)
+                dlclose(handle);
+            return handle != nullptr;
+        };
+        QVERIFY2(!engineLoaded(), "the program's own libraries pull in the speech engine");
+        // The real engine, in a folder without a word bank.
+        QTemporaryDir dir;
+        const QString oldDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        RecordingMessages messages;
+        RecordingBrowser browser;
+        ScriptedRandom random;
+        speech::EspeakBackend engine(speech::EspeakBackend::Output::Memory);
+        {
+            Program program({&messages, &browser, &random, &engine});
+            program.runtime().setEndAction([] {});
+            program.start();
+            QVERIFY(QTest::qWaitForWindowExposed(program.main().window()));
+            QCOMPARE(messages.errors, QStringList());
+            QVERIFY(!engineLoaded());
+            QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+
+            // The first speaking screen starts the engine.
+            click(program.main().Image2);
+            QVERIFY(program.form2().isLoaded());
+            QVERIFY(engineLoaded());
+            QCOMPARE(messages.errors, QStringList());
+        }
+        TestProgram::settle();
+        QDir::setCurrent(oldDir);
     }
 
     // The real boxes of the message service, read and closed as soon as they are up.
