@@ -22,6 +22,13 @@ void exec(const QString &path, const QString &sql, const QVariantList &values = 
 // One value of a one-row query, e.g. "SELECT typeof(d_china) FROM d_dict WHERE d_name = ?".
 QVariant value(const QString &path, const QString &sql, const QVariantList &values = {});
 
+// Where the bank's row counts (d_count) differ from the rows d_dict holds;
+// empty when they are exact.
+QString countFault(const QString &path);
+
+// Takes the row index out of the bank, as a bank made by another program is.
+void dropRowIndex(const QString &path);
+
 } // namespace wordbank
 
 namespace wordstore {
