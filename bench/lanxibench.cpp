@@ -1,14 +1,36 @@
-// The benchmarks: `lanxibench [startup] [quiz] [add] [editor]`, all of them
-// when none is named. They print their figures and the targets; they never fail
+// The benchmarks: `lanxibench [startup] [quiz] [add] [editor] [memory]`, all
+// of them when none is named. They print their figures and the targets; they never fail
 // on a missed target.
 #include "bench_common.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <stdexcept>
+
+namespace {
+
+QString sqliteVersion()
+{
+    QString version;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT sqlite_version()")) && q.next())
+                version = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("version"));
+    return version;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -21,8 +43,16 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList sections = app.arguments().mid(1);
+    if (sections.value(0) == QLatin1String("memprobe") && sections.size() == 2) {
+        try {
+            return bench::memoryProbe(sections[1]);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "memprobe: %s\n", e.what());
+            return 1;
+        }
+    }
     const QStringList all = {QStringLiteral("startup"), QStringLiteral("quiz"), QStringLiteral("add"),
-                             QStringLiteral("editor")};
+                             QStringLiteral("editor"), QStringLiteral("memory")};
     if (sections.isEmpty())
         sections = all;
     for (const QString &s : sections) {
@@ -32,16 +62,19 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("lanxibench: %d cores (nproc), Qt %s, Release build: %s\n", QThread::idealThreadCount(),
-                qVersion(),
-#ifdef NDEBUG
-                "yes"
-#else
-                "no"
-#endif
-    );
+    std::printf("lanxibench: %d cores (nproc), Qt %s, SQLite %s, build type %s\n", QThread::idealThreadCount(),
+                qVersion(), qPrintable(sqliteVersion()), LANXI_BUILD_TYPE);
 
-    QTemporaryDir dir;
+    // LANXIBENCH_BANKS names a folder that keeps the word banks from one run
+    // to the next (making a million-row bank takes about half a minute).
+    QTemporaryDir temporary;
+    const QString banks = qEnvironmentVariable("LANXIBENCH_BANKS");
+    if (!banks.isEmpty())
+        QDir().mkpath(banks);
+    struct {
+        QString folder;
+        QString path() const { return folder; }
+    } dir{banks.isEmpty() ? temporary.path() : QDir(banks).absolutePath()};
     try {
         if (sections.contains(QStringLiteral("startup")))
             bench::startup();
@@ -51,6 +84,8 @@ int main(int argc, char *argv[])
             bench::addWord(dir.path());
         if (sections.contains(QStringLiteral("editor")))
             bench::openEditor(dir.path());
+        if (sections.contains(QStringLiteral("memory")))
+            bench::memory(dir.path());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "lanxibench: %s\n", e.what());
         return 1;
