@@ -2,9 +2,14 @@
 
 #include "wordstore/wordstore.h"
 
+#include "wordstore/connection.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace bench {
 
@@ -71,6 +76,149 @@ QString wordBank(const QString &dir, int rows)
         line(QStringLiteral("  (made a word bank of %1 rows in %2 s)").arg(rows).arg((nowMs() - t0) / 1000, 0, 'f', 1));
     }
     return path;
+}
+
+namespace {
+
+quint64 mix(quint64 x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+double unit(quint64 h)
+{
+    return (double(h >> 11) + 0.5) / 9007199254740992.0;
+}
+
+} // namespace
+
+QString realWord(int index)
+{
+    // Log-normal lengths: median 18, mean about 25, one entry in a thousand
+    // longer than 200 characters.
+    const quint64 h = mix(quint64(index));
+    const double z = std::sqrt(-2 * std::log(unit(h))) * std::cos(6.283185307179586 * unit(mix(h)));
+    const int length = qBound(2, int(std::exp(2.9 + 0.8 * z)), 400);
+    static const char *syllables[] = {"ba", "ce", "di", "fo", "gu", "ha", "je", "ki", "lo", "mu", "na", "pe",
+                                      "ri", "so", "tu", "va", "we", "xi", "yo", "zu", "th", "ng", "st", "er"};
+    // The last token is the index in base 26: no two entries alike.
+    QString tail;
+    int n = index;
+    do {
+        tail += QChar('a' + n % 26);
+        n /= 26;
+    } while (n > 0);
+    QString w;
+    w.reserve(length + 8);
+    quint64 r = mix(h ^ 0x5bd1e995u);
+    while (w.size() + tail.size() + 1 < length) {
+        const int letters = 2 + int(r % 4) * 2;
+        for (int i = 0; i < letters && w.size() + tail.size() + 1 < length; i += 2, r = mix(r))
+            w += QLatin1String(syllables[r % 24]);
+        w += QLatin1Char(' ');
+    }
+    return w + tail;
+}
+
+QString realTranslation(int index)
+{
+    static const QString chars = QStringLiteral(
+        "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定"
+        "行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些"
+        "然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公");
+    quint64 r = mix(quint64(index) ^ 0x27d4eb2fu);
+    const int length = 2 + int(r % 9);
+    QString t;
+    for (int i = 0; i < length; ++i, r = mix(r))
+        t += chars.at(int(r % quint64(chars.size())));
+    return t;
+}
+
+QString realBank(const QString &dir, int rows, bool gaps)
+{
+    const QString folder = QStringLiteral("%1/real-%2").arg(dir).arg(rows);
+    const QString plain = folder + QStringLiteral("/ecdict.mdb");
+    if (!QFile::exists(plain)) {
+        QDir().mkpath(folder);
+        const double t0 = nowMs();
+        {
+            QList<wordstore::Word> words;
+            words.reserve(rows);
+            for (int i = 0; i < rows; ++i)
+                words.append({realWord(i), realTranslation(i)});
+            wordstore::createStore(plain, words);
+        }
+        line(QStringLiteral("  (made a bank of %1 rows of real-length text in %2 s)")
+                 .arg(rows)
+                 .arg((nowMs() - t0) / 1000, 0, 'f', 1));
+    }
+    if (!gaps)
+        return plain;
+    const QString gapFolder = folder + QStringLiteral("-gaps");
+    const QString gapped = gapFolder + QStringLiteral("/ecdict.mdb");
+    if (!QFile::exists(gapped)) {
+        QDir().mkpath(gapFolder);
+        if (!QFile::copy(plain, gapped))
+            throw std::runtime_error("cannot copy the word bank");
+        wordstore::Connection c(gapped);
+        // 1 % of the rows, spread at random, through the store's triggers.
+        if (!c.exec(QStringLiteral("DELETE FROM d_dict WHERE ((rowid * 2654435761) & 4294967295) % 100 = 0")))
+            throw std::runtime_error("cannot delete rows: " + c.lastError().text().toStdString());
+    }
+    return gapped;
+}
+
+QString spread(const Sample &s, int decimals)
+{
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(s.min(), 0, 'f', decimals)
+        .arg(s.median(), 0, 'f', decimals)
+        .arg(s.max(), 0, 'f', decimals);
+}
+
+void figure(const QString &what, const Sample &value, const Sample &floor, const QString &floorWhat, double limit,
+            bool ratio)
+{
+    // ratio: the limit is a multiple of the floor's median; else milliseconds.
+    const double shown = ratio ? value.median() / floor.median() : value.median();
+    const bool met = shown <= limit;
+    std::printf("  %-44s %s ms (min/median/max, %zu runs)\n", qPrintable(what), qPrintable(spread(value)),
+                value.ms.size());
+    if (!floor.ms.empty())
+        std::printf("  %-44s %s ms (same runs, interleaved)\n", qPrintable(QStringLiteral("  floor: ") + floorWhat),
+                    qPrintable(spread(floor)), floor.ms.size());
+    if (ratio)
+        std::printf("  %-44s %.2fx the floor (target at most %gx) %s\n", "  figure", shown, limit, met ? "met" : "MISSED");
+    else
+        std::printf("  %-44s %.3f ms (target at most %g ms) %s\n", "  figure", shown, limit, met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+namespace {
+long statusKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        if (l.startsWith(field))
+            return l.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+} // namespace
+
+long residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+long peakResidentKb()
+{
+    return statusKb("VmHWM:");
 }
 
 } // namespace bench

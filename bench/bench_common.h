@@ -64,10 +64,31 @@ QString word(int index);
 QString wordBank(const QString &dir, int rows);
 QString translation(int index);
 
+// Text with a real dictionary's lengths: English entries of about 25
+// characters on average with a long tail to a few hundred, unique letter case
+// aside; Chinese translations of 2 to 10 characters.
+QString realWord(int index);
+QString realTranslation(int index);
+// A bank of `rows` such entries made by the store itself; with gaps, 1 % of
+// its rows (spread at random) deleted afterwards. Made once a run.
+QString realBank(const QString &dir, int rows, bool gaps);
+
+// Min/median/max of a sample, e.g. "0.412 / 0.455 / 1.210".
+QString spread(const Sample &s, int decimals = 3);
+// One figure beside its floor of the same run and its target.
+void figure(const QString &what, const Sample &value, const Sample &floor, const QString &floorWhat,
+            double limit, bool ratio);
+// Resident memory (VmRSS) and its peak (VmHWM) of this process, in kB.
+long residentKb();
+long peakResidentKb();
+
 // The sections; each prints its own figures.
 void startup();
 void quizTurn(const QString &dir);
 void addWord(const QString &dir);
 void openEditor(const QString &dir);
+void memory(const QString &dir);
+// The memory probe's own work, in a process of its own: see bench_memory.cpp.
+int memoryProbe(const QString &bank);
 
 } // namespace bench

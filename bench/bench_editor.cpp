@@ -4,8 +4,12 @@
 
 #include "support/fakes.h"
 #include "wordstore/connection.h"
+#include "wordstore/wordtable.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -63,8 +67,12 @@ public:
     void waitForGridPaint()
     {
         m_gridPainted = false;
-        while (!m_gridPainted)
+        const double t0 = nowMs();
+        while (!m_gridPainted) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (nowMs() - t0 > 10000)
+                throw std::runtime_error("the grid did not paint");
+        }
     }
 
     RecordingMessages messages;
@@ -86,85 +94,164 @@ private:
     bool m_gridPainted = false;
 };
 
-QString describe(const Sample &s)
+// The editor's floor: the same open and a page of rows read by rowid.
+void floorPage(const QString &bank, qint64 rowid)
 {
-    return QStringLiteral("median %1 ms (min %2, max %3, %4 runs)")
-        .arg(s.median(), 0, 'f', 2)
-        .arg(s.min(), 0, 'f', 2)
-        .arg(s.max(), 0, 'f', 2)
-        .arg(s.ms.size());
+    wordstore::Connection c(bank);
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT rowid, d_name, d_china FROM d_dict WHERE rowid >= ? ORDER BY rowid LIMIT 256"));
+    q.addBindValue(rowid);
+    if (!q.exec() || !q.next())
+        throw std::runtime_error("floor: the select failed");
+    while (q.next())
+        q.value(1).toString();
 }
 
 } // namespace
 
 void openEditor(const QString &dir)
 {
-    heading(QStringLiteral("Opening the editor until the grid has painted its first rows"));
+    heading(QStringLiteral("Editor: open to the grid's first painted rows, 1000000 rows of real-length text"));
     const QString oldDir = QDir::currentPath();
-    for (int rows : {100000, 1000000}) {
-        Editor editor(wordBank(dir, rows));
+    for (const bool gaps : {false, true}) {
+        const QString bank = realBank(dir, 1000000, gaps);
+        Editor editor(bank);
         editor.open(); // warms the file cache
         editor.back();
-        const Sample open = repeat(rows == 100000 ? 20 : 10, [&] {
-            const double ms = editor.open();
-            editor.back();
-            return ms;
-        });
-        line(QStringLiteral("  %1 rows: open %2").arg(rows, 7).arg(describe(open)));
-        target(QStringLiteral("opening the editor at %1 rows").arg(rows), open.median(), QStringLiteral("ms"), 100);
+        Sample open, floor;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 10; ++i) {
+                open.add(editor.open());
+                editor.back();
+                const double t0 = nowMs();
+                floorPage(bank, 1);
+                floor.add(nowMs() - t0);
+            }
+        }
+        figure(QStringLiteral("open, %1").arg(gaps ? "1% deleted" : "no gaps"), open, floor,
+               QStringLiteral("open + SELECT 256 rows by rowid"), 20, false);
 
-        const Sample last = repeat(rows == 100000 ? 10 : 3, [&] {
+        Sample last;
+        for (int i = 0; i < 3; ++i) {
             editor.open();
-            const double ms = editor.clickLast();
-            if (editor.form1().Adodc1->currentRow() != rows - 1)
+            last.add(editor.clickLast());
+            if (editor.form1().Adodc1->currentRow() != editor.form1().DataGrid1->model()->rowCount() - 1)
                 throw std::runtime_error("\"last\" did not reach the last row");
             editor.back();
-            return ms;
-        });
-        line(QStringLiteral("  %1 rows: \"last\" %2").arg(rows, 7).arg(describe(last)));
-        if (rows == 100000)
-            target(QStringLiteral("\"last\" at %1 rows").arg(rows), last.median(), QStringLiteral("ms"), 1000);
+        }
+        line(QStringLiteral("  \"last\" button, %1: %2 ms (min/median/max)").arg(gaps ? "1% deleted" : "no gaps",
+                                                                                 spread(last)));
     }
     QDir::setCurrent(oldDir);
 }
 
 void addWord(const QString &dir)
 {
-    heading(QStringLiteral("Adding a word through the editor's data control at 100000 rows"));
-    const QString oldDir = QDir::currentPath();
-    // A copy, so that the other benchmarks see 100000 rows.
-    const QString bank = QStringLiteral("%1/add/ecdict.mdb").arg(dir);
-    QDir().mkpath(QFileInfo(bank).absolutePath());
-    QFile::remove(bank);
-    if (!QFile::copy(wordBank(dir, 100000), bank))
-        throw std::runtime_error("cannot copy the word bank");
+    heading(QStringLiteral("Adding a word (the store's add, model updated), 1000000 rows of real-length text"));
+    for (const bool gaps : {false, true}) {
+        // A copy, so that the other benchmarks see the bank as made.
+        const QString bank = QStringLiteral("%1/add/ecdict.mdb").arg(dir);
+        QDir().mkpath(QFileInfo(bank).absolutePath());
+        QFile::remove(bank);
+        if (!QFile::copy(realBank(dir, 1000000, gaps), bank))
+            throw std::runtime_error("cannot copy the word bank");
+        wordstore::WordTable table(bank);
+        wordstore::Connection plain(bank);
+        QSqlQuery q(plain.database());
+        int next = 0;
+        Sample add, floor;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 50; ++i) {
+                double t0 = nowMs();
+                table.addWord(realWord(2000000 + next) + QStringLiteral(" added"), realTranslation(next));
+                add.add(nowMs() - t0);
+                q.prepare(QStringLiteral("INSERT INTO d_dict (d_name, d_china) VALUES (?, ?)"));
+                q.addBindValue(realWord(3000000 + next) + QStringLiteral(" plain"));
+                q.addBindValue(realTranslation(next));
+                t0 = nowMs();
+                if (!plain.exec(QStringLiteral("BEGIN IMMEDIATE")) || !q.exec() || !plain.exec(QStringLiteral("COMMIT")))
+                    throw std::runtime_error("the plain insert failed");
+                floor.add(nowMs() - t0);
+                ++next;
+            }
+        }
+        figure(QStringLiteral("add, %1").arg(gaps ? "1% deleted" : "no gaps"), add, floor,
+               QStringLiteral("a bare committed INSERT"), 3, true);
+    }
+}
+
+void memory(const QString &dir)
+{
+    heading(QStringLiteral("Resident memory of the program: quiz open, then the editor on 1000000 rows paged end to end"));
+    const QString bank = realBank(dir, 1000000, true);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(env);
+    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("memprobe"), bank});
+    if (!probe.waitForFinished(600000) || probe.exitCode() != 0)
+        throw std::runtime_error("the memory probe failed: " + probe.readAllStandardError().toStdString());
+    const QList<QByteArray> kb = probe.readAllStandardOutput().trimmed().split(' ');
+    auto mb = [&](int i) { return kb.value(i).toLong() / 1024.0; };
+    line(QStringLiteral("  start screen %1 MB; quiz open after 20 turns %2 MB; editor open %3 MB; paged end to end "
+                        "%4 MB; then 3000 page-ups %5 MB")
+             .arg(mb(0), 0, 'f', 1)
+             .arg(mb(1), 0, 'f', 1)
+             .arg(mb(2), 0, 'f', 1)
+             .arg(mb(3), 0, 'f', 1)
+             .arg(mb(4), 0, 'f', 1));
+    target(QStringLiteral("peak resident memory (VmHWM)"), mb(5), QStringLiteral("MB"), 70);
+    target(QStringLiteral("growth from editor open to paged end to end"), qMax(mb(3), mb(4)) - mb(2),
+           QStringLiteral("MB"), 10);
+}
+
+int memoryProbe(const QString &bank)
+{
+    QList<long> kb;
     {
         Editor editor(bank);
+        editor.program->start();
+        TestProgram::settle();
+        kb.append(residentKb());
+        editor.program->runtime().handle([&] { editor.program->main().onImage4Click(0); });
+        Form4 &quiz = editor.program->form4();
+        for (int i = 0; i < 20; ++i) {
+            editor.random.script = {(i + 0.5) / 20, 0.0};
+            editor.program->runtime().handle([&] { quiz.onCommand1Click(); });
+            QCoreApplication::processEvents();
+        }
+        if (!editor.messages.errors.isEmpty())
+            throw std::runtime_error("the quiz failed: " + editor.messages.errors.join('\n').toStdString());
+        kb.append(residentKb());
         editor.open();
-        int next = 0;
-        const Sample add = timeEach(50, [&] {
-            editor.form1().Adodc1->addNew(QStringLiteral("added%1").arg(next++), QStringLiteral("新词"));
+        kb.append(residentKb());
+        QTableView *grid = editor.form1().DataGrid1;
+        QScrollBar *bar = grid->verticalScrollBar();
+        for (int v = 256; v < bar->maximum(); v += 256) {
+            bar->setValue(v);
             editor.waitForGridPaint();
-        });
-        line(QStringLiteral("  each add a committed transaction, grid painted: %1").arg(describe(add)));
-        target(QStringLiteral("adding a word at 100000 rows"), add.median(), QStringLiteral("ms"), 5);
+        }
+        bar->setValue(bar->maximum());
+        editor.waitForGridPaint();
+
+        kb.append(residentKb());
+        // As a user pages up from the last row.
+        editor.clickLast();
+        grid->setFocus();
+        for (int i = 0; i < 3000; ++i) {
+            QTest::keyClick(grid, Qt::Key_PageUp);
+            editor.waitForGridPaint();
+        }
+        kb.append(residentKb());
+        kb.append(peakResidentKb());
         editor.back();
     }
-    {
-        // Where the time goes: the write alone, on a connection of the store's own.
-        wordstore::Connection c(bank);
-        QSqlQuery q(c.database());
-        int next = 0;
-        const Sample write = timeEach(50, [&] {
-            q.prepare(QStringLiteral("INSERT INTO d_dict (d_name, d_china) VALUES (?, ?)"));
-            q.addBindValue(QStringLiteral("written%1").arg(next++));
-            q.addBindValue(QStringLiteral("新词"));
-            if (!c.exec(QStringLiteral("BEGIN IMMEDIATE")) || !q.exec() || !c.exec(QStringLiteral("COMMIT")))
-                throw std::runtime_error("the plain insert failed");
-        });
-        line(QStringLiteral("  of which the committed insert alone: %1").arg(describe(write)));
-    }
-    QDir::setCurrent(oldDir);
+    QStringList out;
+    for (long k : kb)
+        out.append(QString::number(k));
+    std::printf("%s\n", qPrintable(out.join(' ')));
+    return 0;
 }
 
 } // namespace bench

@@ -228,6 +228,45 @@ private slots:
         QVERIFY(asked.size() >= 3);
     }
 
+    void theAskedRowFollowsTheStoresOrderAfterDeletions_data()
+    {
+        QTest::addColumn<int>("rows"); // made, before the changes
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QList<qint64>>("positions"); // asked; every one when empty
+        QTest::newRow("gaps and a rowid used again") << 40 << QStringList{
+            "DELETE FROM d_dict WHERE rowid IN (1, 9, 10, 23, 40)", "INSERT INTO d_dict VALUES ('again', '又')"}
+                                                     << QList<qint64>{};
+        QTest::newRow("40000 rows, past a 16-bit count") << 40000 << QStringList{
+            "DELETE FROM d_dict WHERE rowid % 397 = 0"} << QList<qint64>{0, 32766, 32767, 39897};
+    }
+    void theAskedRowFollowsTheStoresOrderAfterDeletions()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, changes);
+        QFETCH(QList<qint64>, positions);
+        TestProgram t;
+        makeBank(t, wordbank::numbered(rows));
+        const QString bank = QDir(t.dir()).filePath(QStringLiteral("ecdict.mdb"));
+        for (const QString &sql : changes)
+            wordbank::exec(bank, sql);
+        const QList<Word> words = wordbank::stored(bank);
+        const qint64 n = words.size();
+        if (positions.isEmpty()) {
+            for (qint64 m = 0; m <= n - 3; ++m)
+                positions.append(m);
+        }
+        QCOMPARE(positions.last(), n - 3);
+        t.program->start();
+        Form4 &f = open(t);
+        for (qint64 m : positions) {
+            // The draw that asks position m: positions 0 to n - 3 share [0, 1) alike.
+            turn(t, (double(m) + 0.5) / double(n - 2), 0.0);
+            QCOMPARE(f.Text1->text(), words[m].name);
+            QCOMPARE(captions(f), (QStringList{words[m].china, words[m + 1].china, words[m + 2].china}));
+        }
+        QVERIFY(t.messages.errors.isEmpty());
+    }
+
     void threeRowsAlwaysWorkTwoGiveAClearError()
     {
         TestProgram t;

@@ -442,8 +442,15 @@ private slots:
     void aPositionOutsideTheRowsIsRefused()
     {
         createStore(path(), wordbank::numbered(5));
-        for (qint64 m : {qint64(-1), qint64(3)})
-            QVERIFY_THROWS_EXCEPTION(StoreError, readQuizRows([m](qint64) { return m; }, path()));
+        for (qint64 m : {qint64(-1), qint64(3)}) {
+            try {
+                readQuizRows([m](qint64) { return m; }, path());
+                QFAIL(qPrintable(QStringLiteral("position %1 read").arg(m)));
+            } catch (const StoreError &e) {
+                QCOMPARE(e.text(), QStringLiteral("题目的位置 %1 不在词库的 0 到 2 行之间。").arg(m));
+            }
+        }
+        QCOMPARE(readQuizRows([](qint64) { return qint64(2); }, path()).word, QStringLiteral("word3"));
     }
 
     void fewerThanThreeWordsIsAClearError()

@@ -24,6 +24,20 @@ using namespace wordstore;
 
 namespace {
 
+// Whether the quiz's route reads every position of the bank as the rows
+// stand in rowid order; the first position that it reads wrong otherwise.
+QString quizPositionFault(const QString &path)
+{
+    const QList<Word> words = wordbank::stored(path);
+    for (qint64 m = 0; m + 2 < words.size(); ++m) {
+        const QuizRows rows = readQuizRows([m](qint64) { return m; }, path);
+        if (rows.count != words.size() || rows.word != words[m].name || rows.right != words[m].china
+            || rows.next != words[m + 1].china || rows.afterNext != words[m + 2].china)
+            return QStringLiteral("position %1 of %2 read as %3 (%4 rows)").arg(m).arg(words.size()).arg(rows.word).arg(rows.count);
+    }
+    return QString();
+}
+
 QList<Word> modelWords(WordModel *model)
 {
     QList<Word> words;
@@ -75,22 +89,31 @@ private slots:
     {
         QTest::addColumn<QString>("deleted"); // which rows go before the reading
         QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("readOnly"); // made elsewhere, read-only: no row index, rows counted
         const QList<std::pair<const char *, const char *>> banks{
             {"no gaps", ""},
             {"ends trimmed", "rowid <= 300 OR rowid > 4900"},
             {"gaps", "rowid % 7 = 0 OR rowid BETWEEN 2000 AND 2600"}};
-        for (const auto &[name, deleted] : banks) {
-            for (const char *order : {"forwards", "backwards", "jumps"})
-                QTest::addRow("%s, %s", name, order) << QString::fromLatin1(deleted) << QString::fromLatin1(order);
+        for (const bool readOnly : {false, true}) {
+            for (const auto &[name, deleted] : banks) {
+                for (const char *order : {"forwards", "backwards", "jumps"})
+                    QTest::addRow("%s, %s%s", name, order, readOnly ? ", read-only without index" : "")
+                        << QString::fromLatin1(deleted) << QString::fromLatin1(order) << readOnly;
+            }
         }
     }
     void readsEveryRowWhicheverWayItReachesItsPage()
     {
         QFETCH(QString, deleted);
         QFETCH(QString, order);
+        QFETCH(bool, readOnly);
         createStore(path(), wordbank::numbered(5000));
         if (!deleted.isEmpty())
             wordbank::exec(path(), QStringLiteral("DELETE FROM d_dict WHERE ") + deleted);
+        if (readOnly) {
+            wordbank::dropRowIndex(path());
+            QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
         const QList<Word> expected = wordbank::stored(path());
         const int n = expected.size();
         WordTable table(path());
@@ -119,6 +142,128 @@ private slots:
             held = qMax(held, model->cachedRows());
         }
         QVERIFY(held <= WordModel::pageRows * WordModel::cachedPages);
+    }
+
+    void theRowCountsStayExactWhateverAnotherProgramWrites_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run by a plain connection of another program
+        QTest::newRow("adds and deletes") << QStringList{
+            "INSERT INTO d_dict VALUES ('new1', '新1'), ('new2', '新2')", "DELETE FROM d_dict WHERE rowid % 3 = 0"};
+        QTest::newRow("the last row deleted, its rowid used again") << QStringList{
+            "DELETE FROM d_dict WHERE rowid = (SELECT max(rowid) FROM d_dict)",
+            "INSERT INTO d_dict VALUES ('again', '又')", "DELETE FROM d_dict WHERE rowid BETWEEN 250 AND 270"};
+        QTest::newRow("insert or replace, the word taken") << QStringList{
+            "INSERT OR REPLACE INTO d_dict VALUES ('WORD5', '替')"};
+        QTest::newRow("insert or replace, the rowid taken") << QStringList{
+            "INSERT OR REPLACE INTO d_dict (rowid, d_name, d_china) VALUES (7, 'seven', '七')"};
+        QTest::newRow("insert or replace, rowid and word of two rows") << QStringList{
+            "INSERT OR REPLACE INTO d_dict (rowid, d_name, d_china) VALUES (7, 'word9', '九')"};
+        QTest::newRow("insert or replace, many rows") << QStringList{
+            "INSERT OR REPLACE INTO d_dict SELECT upper(d_name), 'u' FROM d_dict WHERE rowid < 50",
+            "INSERT OR REPLACE INTO d_dict SELECT d_name || 'x', 'x' FROM d_dict WHERE rowid % 5 = 0"};
+        QTest::newRow("insert or ignore, then the rows change") << QStringList{
+            "INSERT OR IGNORE INTO d_dict VALUES ('word3', 'x')",
+            "INSERT OR IGNORE INTO d_dict (rowid, d_name, d_china) VALUES (4, 'four', '四')",
+            "INSERT INTO d_dict VALUES ('other', '别')", "DELETE FROM d_dict WHERE d_name = 'word3'",
+            "UPDATE d_dict SET rowid = 1000 WHERE rowid = 4", "INSERT INTO d_dict VALUES ('more', '多')"};
+        QTest::newRow("a rowid changed") << QStringList{
+            "UPDATE d_dict SET rowid = 100000 WHERE rowid = 2", "UPDATE d_dict SET rowid = -3 WHERE rowid = 5"};
+        QTest::newRow("update or replace of a word") << QStringList{
+            "UPDATE OR REPLACE d_dict SET d_name = 'word4' WHERE d_name = 'word6'"};
+        QTest::newRow("update or replace of a rowid") << QStringList{
+            "UPDATE OR REPLACE d_dict SET rowid = 3 WHERE rowid = 10",
+            "UPDATE OR REPLACE d_dict SET rowid = 12, d_name = 'word20' WHERE rowid = 11"};
+        QTest::newRow("rowids far apart") << QStringList{
+            "INSERT INTO d_dict (rowid, d_name, d_china) VALUES (1099511627776, 'far', '远'), (-5, 'below', '下'), "
+            "(-9223372036854775808, 'least', '小'), (9223372036854775807, 'most', '大')",
+            "INSERT INTO d_dict VALUES ('anywhere', '任')", "DELETE FROM d_dict WHERE rowid BETWEEN 20 AND 200"};
+        QTest::newRow("rows doubled, then every second gone") << QStringList{
+            "INSERT INTO d_dict SELECT d_name || 'b', d_china FROM d_dict", "DELETE FROM d_dict WHERE rowid % 2 = 0"};
+        QTest::newRow("all gone, then one") << QStringList{
+            "DELETE FROM d_dict", "INSERT INTO d_dict VALUES ('a', '1'), ('b', '2'), ('c', '3')"};
+    }
+    void theRowCountsStayExactWhateverAnotherProgramWrites()
+    {
+        QFETCH(QStringList, statements);
+        createStore(path(), wordbank::numbered(300));
+        for (const QString &sql : statements)
+            wordbank::exec(path(), sql);
+        QCOMPARE(wordbank::countFault(path()), QString());
+        QCOMPARE(quizPositionFault(path()), QString());
+        WordTable table(path());
+        QCOMPARE(modelWords(table.model()), wordbank::stored(path()));
+        const int row = table.addWord(QStringLiteral("added"), QStringLiteral("加"));
+        QCOMPARE(wordbank::stored(path()).indexOf(Word{"added", "加"}), row);
+        QCOMPARE(wordbank::countFault(path()), QString());
+    }
+
+    void theEditorsChangesKeepTheCountsExact()
+    {
+        createStore(path(), wordbank::numbered(600));
+        wordbank::exec(path(), "DELETE FROM d_dict WHERE rowid % 10 = 0"); // the last row too: its rowid comes again
+        WordTable table(path());
+        QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const QString &word : {QStringLiteral("one"), QStringLiteral("two")}) {
+            const int row = table.addWord(word, QStringLiteral("新"));
+            QCOMPARE(table.model()->index(row, 0).data().toString(), word);
+        }
+        table.removeRows({0, 5, 300, 301, table.model()->rowCount() - 1});
+        table.setText(table.model()->index(7, 0), QStringLiteral("changed"));
+        QCOMPARE(modelWords(table.model()), wordbank::stored(path()));
+        QCOMPARE(wordbank::countFault(path()), QString());
+        QCOMPARE(quizPositionFault(path()), QString());
+    }
+
+    void aBankMadeElsewhereGetsItsCountsWhenFirstOpenedForWriting_data()
+    {
+        QTest::addColumn<QString>("damage"); // how the bank's row index is missing or not ours
+        QTest::newRow("none at all") << "";
+        QTest::newRow("a trigger dropped") << "DROP TRIGGER d_count_delete";
+        QTest::newRow("a trigger changed") << "DROP TRIGGER d_count_insert\nCREATE TRIGGER d_count_insert AFTER "
+                                              "INSERT ON d_dict BEGIN SELECT 1; END";
+        QTest::newRow("a new unique key") << "CREATE UNIQUE INDEX d_china_once ON d_dict (d_china)";
+    }
+    void aBankMadeElsewhereGetsItsCountsWhenFirstOpenedForWriting()
+    {
+        QFETCH(QString, damage);
+        createStore(path(), wordbank::numbered(400));
+        wordbank::exec(path(), "DELETE FROM d_dict WHERE rowid % 9 = 0");
+        if (damage.isEmpty())
+            wordbank::dropRowIndex(path());
+        for (const QString &sql : damage.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            wordbank::exec(path(), sql);
+        // Writes that the bank's own triggers, if any, no longer count right.
+        wordbank::exec(path(), "INSERT INTO d_dict VALUES ('elsewhere', '别处')");
+        wordbank::exec(path(), "DELETE FROM d_dict WHERE rowid BETWEEN 100 AND 120");
+        wordbank::exec(path(), "INSERT OR REPLACE INTO d_dict VALUES ('word1', '换')");
+
+        // The quiz only reads: it counts, and reads right.
+        QCOMPARE(quizPositionFault(path()), QString());
+        {
+            WordTable table(path());
+            QCOMPARE(modelWords(table.model()), wordbank::stored(path()));
+        }
+        QCOMPARE(wordbank::countFault(path()), QString());
+        wordbank::exec(path(), "INSERT OR REPLACE INTO d_dict VALUES ('word2', '换')");
+        wordbank::exec(path(), "DELETE FROM d_dict WHERE rowid BETWEEN 200 AND 230");
+        QCOMPARE(wordbank::countFault(path()), QString());
+        QCOMPARE(quizPositionFault(path()), QString());
+        // Its table and the grid show only d_dict's columns.
+        QCOMPARE(wordbank::value(path(), "SELECT count(*) FROM pragma_table_info('d_dict')").toInt(), 2);
+    }
+
+    void aReadOnlyBankWithoutCountsIsReadByCounting()
+    {
+        createStore(path(), wordbank::numbered(400));
+        wordbank::exec(path(), "DELETE FROM d_dict WHERE rowid % 9 = 0 OR rowid = 400");
+        wordbank::dropRowIndex(path());
+        QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        {
+            WordTable table(path());
+            QCOMPARE(modelWords(table.model()), wordbank::stored(path()));
+        }
+        QCOMPARE(quizPositionFault(path()), QString());
+        QCOMPARE(wordbank::value(path(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'd_count%'").toInt(), 0);
     }
 
     void aNewRowIsFoundWhereverTheStorePutsIt()

@@ -1,7 +1,7 @@
 #include "wordstore/wordstore.h"
 
 #include "wordstore/connection.h"
-#include "wordstore/rowspan.h"
+#include "wordstore/rowindex.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,10 +46,10 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
         // rows, whatever other connections write meanwhile.
         if (!c.exec(QStringLiteral("BEGIN")))
             readFailed(c, c.lastError());
-        RowSpan span;
-        if (const QSqlError error = readRowSpan(c.database(), span); error.isValid())
+        RowIndex index;
+        if (const QSqlError error = index.read(c.database()); error.isValid())
             readFailed(c, error);
-        rows.count = span.count;
+        rows.count = index.count();
         if (rows.count < 3) {
             throw StoreError(QStringLiteral("词库中的单词太少：词库“%1”只有 %2 个单词，至少需要 3 个。")
                                  .arg(c.shownPath(), QString::number(rows.count)));
@@ -63,8 +63,8 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
         }
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
-        if (!prepareRowsFrom(q, span, m, 3) || !q.exec())
-            readFailed(c, q.lastError());
+        if (const QSqlError error = index.selectRowsFrom(q, m, 3); error.isValid())
+            readFailed(c, error);
         QString china[3];
         for (int i = 0; i < 3; ++i) {
             if (!q.next()) {
@@ -134,6 +134,8 @@ void createStore(const QString &path, const QList<Word> &words)
                 }
                 if (!ok || failedAt >= 0)
                     error = q.lastError();
+                else if (const QSqlError built = buildRowIndex(db); built.isValid())
+                    error = built;
                 else if (!q.exec(QStringLiteral("COMMIT")))
                     error = q.lastError();
             } else {

@@ -47,8 +47,8 @@ void requireNoNul(const QString &word, const QString &china, const QString &fail
 
 } // namespace
 
-WordModel::WordModel(WordTable &table, const Connection &connection, const RowSpan &span)
-    : m_table(table), m_connection(connection), m_span(span), m_rows(int(qMin<qint64>(span.count, INT_MAX)))
+WordModel::WordModel(WordTable &table, const Connection &connection, const RowIndex &index)
+    : m_table(table), m_connection(connection), m_index(index), m_rows(int(qMin<qint64>(index.count(), INT_MAX)))
 {
 }
 
@@ -162,31 +162,41 @@ QSqlError WordModel::readPage(int number) const
     QSqlQuery q(m_connection.database());
     q.setForwardOnly(true);
     bool backwards = false;
-    bool prepared;
-    if (m_span.gapFree()) {
-        prepared = prepareRowsFrom(q, m_span, start, n);
-    } else if (before && before->rows.size() == pageRows) {
-        // Gaps: go on from the last rowid of the page before ...
-        prepared = q.prepare(columns + QStringLiteral("WHERE rowid > ? ORDER BY rowid LIMIT ?"));
-        q.addBindValue(before->rows.last().rowid);
-        q.addBindValue(n);
-    } else if (after && !after->rows.isEmpty() && after->rows.size() == pageSize(number + 1)) {
-        // ... or back from the first of the page after,
-        prepared = q.prepare(columns + QStringLiteral("WHERE rowid < ? ORDER BY rowid DESC LIMIT ?"));
-        q.addBindValue(after->rows.first().rowid);
-        q.addBindValue(n);
-        backwards = true;
-    } else if (m_rows - (start + n) < start) {
-        // or count the rows off from whichever end is nearer.
-        prepared = q.prepare(columns + QStringLiteral("ORDER BY rowid DESC LIMIT ? OFFSET ?"));
-        q.addBindValue(n);
-        q.addBindValue(m_rows - (start + n));
-        backwards = true;
+    QSqlError error;
+    const bool gapFree = m_index.count() > 0 && m_index.lastRowid() - m_index.count() + 1 == m_index.firstRowid();
+    if (m_index.indexed() || gapFree) {
+        // The page's first row found through the index: no row counted off.
+        error = m_index.selectRowsFrom(q, start, n);
     } else {
-        prepared = prepareRowsFrom(q, m_span, start, n);
+        // A bank that cannot hold the index: go on from the last rowid of
+        // the page before ...
+        bool prepared;
+        if (before && before->rows.size() == pageRows) {
+            prepared = q.prepare(columns + QStringLiteral("WHERE rowid > ? ORDER BY rowid LIMIT ?"));
+            q.addBindValue(before->rows.last().rowid);
+            q.addBindValue(n);
+        } else if (after && !after->rows.isEmpty() && after->rows.size() == pageSize(number + 1)) {
+            // ... or back from the first of the page after,
+            prepared = q.prepare(columns + QStringLiteral("WHERE rowid < ? ORDER BY rowid DESC LIMIT ?"));
+            q.addBindValue(after->rows.first().rowid);
+            q.addBindValue(n);
+            backwards = true;
+        } else if (m_rows - (start + n) < start) {
+            // or count the rows off from whichever end is nearer.
+            prepared = q.prepare(columns + QStringLiteral("ORDER BY rowid DESC LIMIT ? OFFSET ?"));
+            q.addBindValue(n);
+            q.addBindValue(m_rows - (start + n));
+            backwards = true;
+        } else {
+            prepared = q.prepare(columns + QStringLiteral("ORDER BY rowid LIMIT ? OFFSET ?"));
+            q.addBindValue(n);
+            q.addBindValue(start);
+        }
+        if (!prepared || !q.exec())
+            error = q.lastError();
     }
-    if (!prepared || !q.exec())
-        return q.lastError();
+    if (error.isValid())
+        return error;
 
     Page page;
     page.number = number;
@@ -216,7 +226,7 @@ qint64 WordModel::rowidAt(int row) const
     return p && at < p->rows.size() ? p->rows[at].rowid : -1;
 }
 
-void WordModel::showSpan(const RowSpan &span, const QList<int> &removed)
+void WordModel::showRows(const RowIndex &rows, const QList<int> &removed)
 {
     m_changing = true;
     m_pages.clear();
@@ -231,15 +241,15 @@ void WordModel::showSpan(const RowSpan &span, const QList<int> &removed)
         last = first - 1;
     }
     // Rows that other programs added or deleted meanwhile: at the end.
-    m_span = span;
-    const int rows = int(qMin<qint64>(span.count, INT_MAX));
-    if (rows > m_rows) {
-        beginInsertRows(QModelIndex(), m_rows, rows - 1);
-        m_rows = rows;
+    m_index = rows;
+    const int count = int(qMin<qint64>(rows.count(), INT_MAX));
+    if (count > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, count - 1);
+        m_rows = count;
         endInsertRows();
-    } else if (rows < m_rows) {
-        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
-        m_rows = rows;
+    } else if (count < m_rows) {
+        beginRemoveRows(QModelIndex(), count, m_rows - 1);
+        m_rows = count;
         endRemoveRows();
     }
     m_pages.clear();
@@ -261,12 +271,15 @@ void WordTable::open(const QString &path)
     close();
     m_path = QFileInfo(path).absoluteFilePath();
     m_connection = std::make_unique<Connection>(path);
-    RowSpan span;
-    QSqlError error = readRowSpan(m_connection->database(), span);
+    // A bank made elsewhere gets its row index now; one that cannot be
+    // written is counted instead.
+    ensureRowIndex(m_connection->database());
+    RowIndex index;
+    QSqlError error = index.read(m_connection->database());
     if (!error.isValid())
         m_checkHeldWords = !refusesHeldWords(m_connection->database(), error);
     if (!error.isValid()) {
-        m_model.reset(new WordModel(*this, *m_connection, span));
+        m_model.reset(new WordModel(*this, *m_connection, index));
         // The grid shows the first rows at once: rows that cannot be read
         // are reported now, with the file.
         if (m_model->rowCount() > 0)
@@ -330,7 +343,7 @@ void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const
 {
     requireOpen(failed);
     QSqlError error;
-    RowSpan span;
+    RowIndex index;
     if (!m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         error = m_connection->lastError();
     } else {
@@ -339,22 +352,22 @@ void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const
             error = change(q);
         }
         if (!error.isValid())
-            error = readRowSpan(m_connection->database(), span);
+            error = index.read(m_connection->database());
         if (!error.isValid() && !m_connection->exec(QStringLiteral("COMMIT")))
             error = m_connection->lastError();
     }
     if (!error.isValid()) {
-        m_model->showSpan(span, removed);
+        m_model->showRows(index, removed);
         return;
     }
 
     m_connection->exec(QStringLiteral("ROLLBACK"));
-    if (const QSqlError reread = readRowSpan(m_connection->database(), span); reread.isValid()) {
-        m_model->showSpan(m_model->span());
+    if (const QSqlError reread = index.read(m_connection->database()); reread.isValid()) {
+        m_model->showRows(m_model->rowIndex());
         throw StoreError(QStringLiteral("%1：%2；之后也无法重新读取词库：%3。")
                              .arg(failed, m_connection->causeOf(error), m_connection->causeOf(reread)));
     }
-    m_model->showSpan(span);
+    m_model->showRows(index);
     m_connection->throwWriteError(error, failed, word);
 }
 
@@ -365,7 +378,7 @@ int WordTable::addWord(const QString &word, const QString &china)
     requireWholeCharacters(word, failed);
     requireWholeCharacters(china, failed);
     requireNoNul(word, china, failed);
-    qint64 after = 0;
+    qint64 rowid = 0;
     write(
         [&](QSqlQuery &q) {
             if (const QSqlError held = refuseHeldWord(q, word, -1); held.isValid())
@@ -376,19 +389,19 @@ int WordTable::addWord(const QString &word, const QString &china)
             q.addBindValue(asText(china));
             if (!q.exec())
                 return q.lastError();
-            const QVariant rowid = q.lastInsertId();
-            // The new row comes last in rowid order, unless the largest rowid
-            // was taken and SQLite had to pick an unused one.
-            if (!q.prepare(QStringLiteral("SELECT count(*) FROM d_dict WHERE rowid > ?")))
-                return q.lastError();
-            q.addBindValue(rowid);
-            if (!q.exec() || !q.next())
-                return q.lastError();
-            after = q.value(0).toLongLong();
+            rowid = q.lastInsertId().toLongLong();
             return QSqlError();
         },
         failed, asText(word));
-    return m_model->rowCount() - 1 - int(after);
+    // The new row comes last in rowid order, unless the largest rowid was
+    // taken and SQLite had to pick an unused one.
+    const RowIndex &index = m_model->rowIndex();
+    if (rowid >= index.lastRowid())
+        return m_model->rowCount() - 1;
+    qint64 before = 0;
+    if (const QSqlError error = index.rowsBefore(rowid, before); error.isValid())
+        return m_model->rowCount() - 1;
+    return int(qMin<qint64>(before, m_model->rowCount() - 1));
 }
 
 void WordTable::setText(const QModelIndex &index, const QString &text)

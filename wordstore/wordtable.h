@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wordstore/rowspan.h"
+#include "wordstore/rowindex.h"
 #include "wordstore/wordstore.h"
 
 #include <QAbstractTableModel>
@@ -17,9 +17,10 @@ class Connection;
 class WordTable;
 
 // d_dict as a table for a view: columns d_name and d_china, rows in rowid
-// order. The row count comes from count(*); cells are read a page of rows at
-// a time when a view asks for them, and only a few pages are kept, so a word
-// bank of a million rows opens at once and takes little memory. A row's two
+// order. The row count and where each page of rows starts come from the
+// bank's row index (RowIndex); cells are read a page of rows at a time when
+// a view asks for them, and only a few pages are kept, so a word bank of a
+// million rows opens at once and takes little memory. A row's two
 // cells always come from one read. Changes go through its WordTable, which
 // makes the model show the table afresh after each of them.
 class WordModel : public QAbstractTableModel {
@@ -59,16 +60,16 @@ private:
         QList<Row> rows;
     };
 
-    WordModel(WordTable &table, const Connection &connection, const RowSpan &span);
+    WordModel(WordTable &table, const Connection &connection, const RowIndex &index);
 
     // The rowid of a row, reading its page if need be; -1 if there is none.
     qint64 rowidAt(int row) const;
     // Reads page number into the cache; the error if the read failed.
     QSqlError readPage(int number) const;
-    // Takes the store's rows as span tells after a change, dropping every page
-    // read; removed are the rows (ascending) that the change deleted.
-    void showSpan(const RowSpan &span, const QList<int> &removed = {});
-    const RowSpan &span() const { return m_span; }
+    // Takes the store's rows as rows tells after a change, dropping every
+    // page read; removed are the rows (ascending) that the change deleted.
+    void showRows(const RowIndex &rows, const QList<int> &removed = {});
+    const RowIndex &rowIndex() const { return m_index; }
 
     Page *cached(int number) const;
     const Page *page(int number) const;
@@ -80,7 +81,7 @@ private:
     WordTable &m_table;
     const Connection &m_connection;
     mutable bool m_readFailureSent = false;
-    RowSpan m_span;
+    RowIndex m_index;
     int m_rows = 0;
     bool m_changing = false;
     mutable std::vector<Page> m_pages;
@@ -102,13 +103,14 @@ public:
     WordTable &operator=(const WordTable &) = delete;
 
     // Opens the store (closing what was open); throws StoreError naming the
-    // file and the cause, and stays closed.
+    // file and the cause, and stays closed. A bank that can be written gets
+    // its row index here if it lacks one.
     void open(const QString &path = fileName());
     bool isOpen() const { return m_model != nullptr; }
     // Lets go of the model and the connection; safe to call twice.
     void close();
-    // Null once closed. After every change it counts the rows again and
-    // reads its rows afresh; an add shows as rows inserted at the end, a
+    // Null once closed. After every change it reads the row count again and
+    // its rows afresh; an add shows as rows inserted at the end, a
     // deletion as its rows removed.
     WordModel *model() const;
 
@@ -122,7 +124,7 @@ public:
     void removeRows(const QList<int> &rows);
 
 private:
-    // Runs change in one write transaction, counts the rows before the
+    // Runs change in one write transaction, reads the row count before the
     // commit, and shows the store's rows in the model, also after a failure.
     // change returns the error that stops it, or an invalid one.
     void write(const std::function<QSqlError(QSqlQuery &)> &change, const QString &failed,

@@ -119,6 +119,48 @@ QPair<qint64, qint64> damageMiddleLeaf(const QString &path)
     return {first, last};
 }
 
+QString countFault(const QString &path)
+{
+    return withQuery(path, [](QSqlQuery &q) {
+        auto rows = [&](const QString &sql) {
+            run(q, sql, {});
+            QStringList lines;
+            while (q.next())
+                lines.append(QStringLiteral("%1:%2=%3").arg(q.value(0).toString(), q.value(1).toString(),
+                                                          q.value(2).toString()));
+            return lines;
+        };
+        const QStringList kept =
+            rows(QStringLiteral("SELECT level, block, n FROM d_count WHERE n <> 0 OR level IN (0, 64) "
+                                "ORDER BY level, block"));
+        QStringList counted;
+        for (int level = 8; level <= 56; level += 8) {
+            counted += rows(QStringLiteral("SELECT %1, rowid >> %1, count(*) FROM d_dict GROUP BY rowid >> %1 "
+                                           "ORDER BY 2")
+                                .arg(level));
+        }
+        counted += rows(QStringLiteral("SELECT 64, 0, count(*) FROM d_dict"));
+        return kept == counted ? QString()
+                               : QStringLiteral("kept %1\ncounted %2").arg(kept.join(' '), counted.join(' '));
+    });
+}
+
+void dropRowIndex(const QString &path)
+{
+    withQuery(path, [](QSqlQuery &q) {
+        run(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'd\\_count%' "
+                              "ESCAPE '\\'"),
+            {});
+        QStringList triggers;
+        while (q.next())
+            triggers.append(q.value(0).toString());
+        for (const QString &name : triggers)
+            run(q, QStringLiteral("DROP TRIGGER %1").arg(name), {});
+        run(q, QStringLiteral("DROP TABLE IF EXISTS d_count"), {});
+        return 0;
+    });
+}
+
 } // namespace wordbank
 
 namespace wordstore {

@@ -30,6 +30,13 @@ QVariant value(const QString &path, const QString &sql, const QVariantList &valu
 // Returns the first and last rowid that the damaged page held.
 QPair<qint64, qint64> damageMiddleLeaf(const QString &path);
 
+// Where the bank's row counts (d_count) differ from the rows d_dict holds;
+// empty when they are exact.
+QString countFault(const QString &path);
+
+// Takes the row index out of the bank, as a bank made by another program is.
+void dropRowIndex(const QString &path);
+
 } // namespace wordbank
 
 namespace wordstore {
