@@ -81,6 +81,9 @@ void Runtime::handle(const std::function<void()> &handler)
         messages().error(e.text());
     } catch (const std::exception &e) {
         messages().error(QStringLiteral("程序出错：%1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        // Not a standard exception: there is no text to show, but the program goes on all the same.
+        messages().error(QStringLiteral("程序出错：发生了未知的错误。"));
     }
     if (!m_ended && !anyLoaded()) {
         m_ended = true;

@@ -30,7 +30,12 @@ void DialogMessages::error(const QString &text)
 
 bool DialogMessages::question(const QString &text)
 {
-    return showBox(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // The questions ask before changes that cannot be undone: Enter and Esc
+    // must never say yes.
+    QMessageBox box(QMessageBox::NoIcon, Runtime::appTitle(), text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void XdgBrowser::open(const QString &address)

@@ -15,7 +15,7 @@ public:
     virtual void message(const QString &text) = 0;
     // The runtime's error box: an error that left a handler.
     virtual void error(const QString &text) = 0;
-    // A yes/no question; true for yes.
+    // A yes/no question; true for yes. "No" is the default (Enter) button.
     virtual bool question(const QString &text) = 0;
 };
 

@@ -1,4 +1,4 @@
-// The benchmarks: `lanxibench [startup] [quiz] [add] [editor]`, all of them
+// The benchmarks: `lanxibench [startup] [quiz] [add] [editor] [paste]`, all of them
 // when none is named. They print their figures and the targets; they never fail
 // on a missed target.
 #include "bench_common.h"
@@ -9,6 +9,8 @@
 #include <QThread>
 #include <cstdio>
 #include <stdexcept>
+
+namespace bench { void pasteLongText(const QString &dir); } // bench_paste.cpp
 
 int main(int argc, char *argv[])
 {
@@ -22,7 +24,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList sections = app.arguments().mid(1);
     const QStringList all = {QStringLiteral("startup"), QStringLiteral("quiz"), QStringLiteral("add"),
-                             QStringLiteral("editor")};
+                             QStringLiteral("editor"), QStringLiteral("paste")};
     if (sections.isEmpty())
         sections = all;
     for (const QString &s : sections) {
@@ -51,6 +53,8 @@ int main(int argc, char *argv[])
             bench::addWord(dir.path());
         if (sections.contains(QStringLiteral("editor")))
             bench::openEditor(dir.path());
+        if (sections.contains(QStringLiteral("paste")))
+            bench::pasteLongText(dir.path());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "lanxibench: %s\n", e.what());
         return 1;

@@ -7,6 +7,10 @@
 
 install(TARGETS lanxi RUNTIME DESTINATION bin)
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/lanxi-launcher DESTINATION bin)
+# Shows why a start failed: the desktop entry has no terminal for it.
+if(TARGET lanxi-notice)
+  install(TARGETS lanxi-notice RUNTIME DESTINATION lib/lanxi)
+endif()
 # Made by the build from data/; left out while it has not been built.
 install(FILES ${CMAKE_BINARY_DIR}/ecdict.mdb DESTINATION share/lanxi OPTIONAL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lanxi.desktop DESTINATION share/applications)

@@ -101,6 +101,7 @@ void DataControl::open(const QString &path)
 {
     close();
     m_table.open(path);
+    connect(m_table.model(), &wordstore::WordModel::readFailed, this, &DataControl::readFailed);
     m_selection = new QItemSelectionModel(m_table.model(), this);
     attachGrid();
     moveFirst();

@@ -53,6 +53,10 @@ public:
     QAbstractButton *nextButton() const { return m_next; }
     QAbstractButton *lastButton() const { return m_last; }
 
+signals:
+    // Rows that the grid asked for could not be read; once per opening.
+    void readFailed(const QString &text);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

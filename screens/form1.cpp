@@ -3,12 +3,15 @@
 #include "app/formwindow.h"
 #include "app/layout.h"
 #include "app/pictures.h"
+#include "screens/textguard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaProperty>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -21,7 +24,21 @@ const QString wordExistsMessage = QStringLiteral("添加的单词已存在!请�
 class CellEditing : public QStyledItemDelegate {
 public:
     using Commit = std::function<void(const QModelIndex &, const QString &)>;
-    CellEditing(Commit commit, QObject *parent) : QStyledItemDelegate(parent), m_commit(std::move(commit)) {}
+    CellEditing(Commit commit, MessageService &messages, QObject *parent)
+        : QStyledItemDelegate(parent), m_commit(std::move(commit)), m_messages(messages)
+    {
+    }
+
+    // A cell's editor is a line edit like the boxes below the grid, and
+    // refuses a paste that would freeze it the same way.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            textguard::limitLength(line, textguard::lineLimit, m_messages);
+        return editor;
+    }
 
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
@@ -30,6 +47,7 @@ public:
 
 private:
     Commit m_commit;
+    MessageService &m_messages;
 };
 
 } // namespace
@@ -45,12 +63,12 @@ QWidget *Form1::build()
     // Labels draw no background of their own: the picture shows through.
     Label1 = laidOut(new QLabel(QStringLiteral("请输入新单词"), w), "Label1", twRect(600, 480, 1215, 255));
     Text1 = laidOut(new QLineEdit(w), "Text1", twRect(360, 960, 1695, 375));
-    // Both texts go to the store as they stand, of any length; a line edit
-    // would cut them at 32767 characters without a word.
-    Text1->setMaxLength(std::numeric_limits<int>::max());
+    // Both texts go to the store as they stand: too long a text is refused
+    // with a message, never cut.
+    textguard::limitLength(Text1, textguard::lineLimit, runtime().messages());
     Label2 = laidOut(new QLabel(QStringLiteral("请输入中文翻译"), w), "Label2", twRect(360, 1680, 1575, 255));
     Text2 = laidOut(new QLineEdit(w), "Text2", twRect(360, 2160, 1695, 375));
-    Text2->setMaxLength(std::numeric_limits<int>::max());
+    textguard::limitLength(Text2, textguard::lineLimit, runtime().messages());
 
     Command2 = laidOut(new QPushButton(QStringLiteral("添加新单词"), w), "Command2", twRect(360, 4080, 1695, 375));
     on(Command2.data(), &QPushButton::clicked, [this] { onCommand2Click(); });
@@ -61,6 +79,9 @@ QWidget *Form1::build()
     DataGrid1 = laidOut(new QTableView(w), "DataGrid1", twRect(2880, 240, 5655, 4575));
     DataGrid1->setFont(song);
     DataGrid1->horizontalHeader()->setFont(song);
+    // Normal weight always: no bold caption for the current row or its columns.
+    DataGrid1->horizontalHeader()->setHighlightSections(false);
+    DataGrid1->verticalHeader()->setHighlightSections(false);
     DataGrid1->horizontalHeader()->setStretchLastSection(true);
     // Rows of one fixed height: the view never measures them, so a word bank
     // of a million rows opens at once.
@@ -68,23 +89,29 @@ QWidget *Form1::build()
     DataGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setTabKeyNavigation(false); // Tab goes on to the next control
+    // A cell is edited on purpose only: a stray key must not start an edit
+    // that a click elsewhere would store over the word.
+    DataGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     DataGrid1->setItemDelegate(new CellEditing(
         [this](const QModelIndex &index, const QString &text) {
-            // Stored once the editor has closed: storing reads the table afresh.
-            const QPersistentModelIndex cell(index);
+            // Stored once the editor has closed (storing reads the table
+            // afresh), or by a back press that comes first.
+            m_cellEdits.append({QPersistentModelIndex(index), text});
             QMetaObject::invokeMethod(
-                this,
-                [this, cell, text] {
-                    if (cell.isValid())
-                        runtime().handle([&] { onDataGrid1ColUpdate(cell, text); });
-                },
-                Qt::QueuedConnection);
+                this, [this] { runtime().handle([this] { storeCellEdits(); }); }, Qt::QueuedConnection);
         },
-        DataGrid1));
+        runtime().messages(), DataGrid1));
     DataGrid1->installEventFilter(this);
+    DataGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DataGrid1.data(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { runtime().handle([&] { onDataGrid1ContextMenu(at); }); });
 
     Adodc1 = laidOut(new DataControl(QStringLiteral("单词查看"), w), "Adodc1", twRect(4200, 5040, 3015, 375));
     Adodc1->bind(DataGrid1);
+    // Reported after the paint that met the unreadable rows, never inside it.
+    connect(
+        Adodc1.data(), &DataControl::readFailed, this,
+        [this](const QString &text) { runtime().messages().error(text); }, Qt::QueuedConnection);
 
     QWidget::setTabOrder(Command1, DataGrid1);
     QWidget::setTabOrder(DataGrid1, Text1);
@@ -135,29 +162,99 @@ void Form1::onCommand2Click()
 
 void Form1::onCommand1Click()
 {
+    if (!finishCellEdits())
+        return;
     runtime().screenReturn(*this);
 }
 
-void Form1::onDataGrid1ColUpdate(const QModelIndex &index, const QString &text)
+bool Form1::finishCellEdits()
+{
+    // The view commits an open editor when it loses the focus; a back press
+    // that keeps the focus away from the grid commits it here.
+    if (DataGrid1) {
+        if (QWidget *editor = DataGrid1->indexWidget(DataGrid1->currentIndex())) {
+            QAbstractItemDelegate *delegate = DataGrid1->itemDelegate();
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    return storeCellEdits();
+}
+
+bool Form1::storeCellEdits()
+{
+    // Each edit is stored or refused with its message; an error that leaves
+    // the handler does so after the others.
+    bool allStored = true;
+    std::exception_ptr failure;
+    while (!m_cellEdits.isEmpty()) {
+        const CellEdit edit = m_cellEdits.takeFirst();
+        try {
+            if (!edit.cell.isValid()) {
+                runtime().messages().message(
+                    QStringLiteral("“%1”没有保存：编辑的这一行已不在表格中。").arg(shortened(edit.text)));
+                allStored = false;
+            } else if (!onDataGrid1ColUpdate(edit.cell, edit.text)) {
+                allStored = false;
+            }
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return allStored;
+}
+
+bool Form1::onDataGrid1ColUpdate(const QModelIndex &index, const QString &text)
 {
     if (index.data().toString() == text)
-        return;
-    const bool isWord =
-        index.model()->headerData(index.column(), Qt::Horizontal).toString() == QLatin1String("d_name");
+        return true;
+    const bool isWord = index.column() == 0; // d_name
     if (isWord && text.isEmpty()) {
         runtime().messages().message(emptyWordMessage);
-        return;
+        return false;
     }
     try {
         Adodc1->updateCell(index, text);
     } catch (const wordstore::DuplicateWord &) {
         runtime().messages().message(wordExistsMessage);
+        return false;
     }
+    return true;
 }
 
 void Form1::onDataGrid1KeyDown(int key)
 {
-    if (key != Qt::Key_Delete)
+    if (key == Qt::Key_Delete)
+        deleteSelectedRows();
+}
+
+void Form1::onDataGrid1ContextMenu(const QPoint &at)
+{
+    const QModelIndex index = DataGrid1->indexAt(at);
+    if (!index.isValid())
+        return;
+    // A right click outside the selection acts on the row under the pointer.
+    if (!DataGrid1->selectionModel()->isRowSelected(index.row()))
+        Adodc1->setCurrentRow(index.row());
+    auto *menu = new QMenu(DataGrid1);
+    menu->setObjectName(QStringLiteral("DataGrid1Menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("删除"), this, [this] { runtime().handle([this] { onMenuDeleteClick(); }); });
+    menu->popup(DataGrid1->viewport()->mapToGlobal(at));
+}
+
+void Form1::onMenuDeleteClick()
+{
+    deleteSelectedRows();
+}
+
+void Form1::deleteSelectedRows()
+{
+    // Edits waiting to be stored go first, before the rows move.
+    if (!finishCellEdits())
         return;
     QList<int> rows;
     const QModelIndexList selected = DataGrid1->selectionModel()->selectedRows();

@@ -4,7 +4,11 @@
 #include "app/layout.h"
 #include "app/pictures.h"
 #include "screens/speaking.h"
+#include "screens/textguard.h"
 #include "wordstore/wordstore.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,38 @@ QFont quizFont()
     return font;
 }
 
+// How a text sits in a quiz box: the font to draw it in and the baseline,
+// counted from the box's top.
+struct Fit {
+    QFont font;
+    int baseline;
+};
+
+// Puts the text's own ink in the middle of a box `height` pixels high, with
+// at least one clear row above and below, so that no letter touches an edge:
+// the Song stand-ins' line boxes are taller than the box, and words differ
+// (descenders, accents, Chinese). A text whose ink is taller than the box
+// leaves room for is drawn just as much smaller as it needs.
+Fit fitInBox(const QString &text, int height)
+{
+    QFont font = quizFont();
+    // The box shows a few dozen characters: measuring the start is enough,
+    // and keeps a huge paste quick.
+    const QString shown = text.left(256);
+    if (shown.trimmed().isEmpty()) {
+        const QFontMetrics m(font);
+        return {font, (height - m.height()) / 2 + m.ascent()};
+    }
+    for (;;) {
+        const QFontMetrics m(font);
+        const QRect ink = m.tightBoundingRect(shown);
+        const int pixels = QFontInfo(font).pixelSize();
+        if (ink.height() <= height - 2 || pixels <= 8)
+            return {font, std::max(1, (height - ink.height()) / 2) - ink.top()};
+        font.setPixelSize(pixels - 1);
+    }
+}
+
 void setBackground(QWidget &widget, const QColor &colour)
 {
     QPalette p = widget.palette();
@@ -27,13 +63,32 @@ void setBackground(QWidget &widget, const QColor &colour)
 }
 
 // An option button that takes a click anywhere on its coloured bar, not
-// only on its mark and caption.
+// only on its mark and caption, and that sets its caption clear of the
+// bar's edges.
 class OptionButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString caption = opt.text;
+        opt.text.clear(); // the mark only; the caption follows
+        p.drawControl(QStyle::CE_RadioButton, opt);
+        opt.text = caption;
+        const QRect label = style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
+        const Fit fit = fitInBox(caption, height());
+        p.setClipRect(label);
+        p.setFont(fit.font);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        // From the label's left edge: a long caption shows its start.
+        p.drawText(QPoint(label.left(), fit.baseline), caption);
+    }
 };
 
 // floor(r × n + offset), kept within lo..hi however close r comes to 1.
@@ -61,16 +116,19 @@ QWidget *Form4::build()
 
     Text1 = laidOut(new QLineEdit(w), "Text1", twRect(1785, 480, 5775, 405));
     Text1->setFrame(false);
-    // The word is shown and spoken as stored, however long.
-    Text1->setMaxLength(std::numeric_limits<int>::max());
+    // The word is shown and spoken as stored; too long a text is refused.
+    textguard::limitLength(Text1, textguard::lineLimit, runtime().messages());
     Text1->setFont(quizFont());
-    // The Song stand-in's line box is taller than the box, and centring it
-    // cuts off descenders: centre the letters' own height instead.
+    // Each word's letters sit clear of the box's edges.
     Text1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    const QFontMetrics metrics(Text1->font());
-    const QRect letters = metrics.tightBoundingRect(QStringLiteral("AQbdfghjklpqty"));
-    const int baseline = (Text1->height() - letters.height()) / 2 - letters.top();
-    Text1->setTextMargins(0, baseline - metrics.ascent() - 1, 0, 0); // 1: the edit's own top margin
+    auto place = [edit = Text1.data()](const QString &text) {
+        const Fit fit = fitInBox(text, edit->height());
+        edit->setFont(fit.font);
+        // With top alignment the edit puts its line one pixel below its top margin.
+        edit->setTextMargins(0, fit.baseline - QFontMetrics(fit.font).ascent() - 1, 0, 0);
+    };
+    place(QString());
+    QObject::connect(Text1, &QLineEdit::textChanged, Text1, place);
     QPalette red = Text1->palette();
     red.setColor(QPalette::Text, QColor(255, 0, 0));
     Text1->setPalette(red);
@@ -131,7 +189,15 @@ void Form4::onCommand1Click()
     // Every row with two rows after it is equally likely to be asked.
     const wordstore::QuizRows rows =
         wordstore::readQuizRows([&random](qint64 n) { return draw(random.next(), n - 2, 0, 0, n - 3); });
+    // A word longer than the box can lay out would freeze the turn.
+    if (rows.word.size() > textguard::lineLimit)
+        throw AppError(QStringLiteral("单词“%1”太长（%2 个字符），无法显示：单词框最多显示 %3 个字符。")
+                           .arg(shortened(rows.word))
+                           .arg(rows.word.size())
+                           .arg(textguard::lineLimit));
     Text1->setText(rows.word);
+    // Show the word's start, not its end, when it is wider than the box.
+    Text1->setCursorPosition(0);
 
     const qint64 c = draw(random.next(), 3, 1, 1, 3);
     const QString *captions[3][3] = {

@@ -3,7 +3,9 @@
 #include "app/errors.h"
 #include "app/layout.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace speaking {
 
@@ -30,6 +32,11 @@ void loadVoiceList(std::unique_ptr<speech::Voice> &speaker, speech::Backend &bac
         combo.addItem(token.description);
     if (combo.count() == 0)
         throw AppError(QStringLiteral("没有找到任何已安装的语音，无法打开这个窗口。请安装 espeak-ng 的语音数据（espeak-ng-data）。"));
+    // The field keeps its laid-out width; the open list is as wide as its
+    // longest name, so that every name shows whole.
+    QAbstractItemView *list = combo.view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                          + list->verticalScrollBar()->sizeHint().width());
     combo.setCurrentIndex(0);
 }
 

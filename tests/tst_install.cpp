@@ -1,5 +1,7 @@
 // Installing: the files an install puts in place, the launcher that gives
-// each user a word bank of their own, and the Debian package.
+// each user a word bank of their own, ./dev run's word bank, and the Debian package.
+#include "support/otheruser.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +131,34 @@ class InstallTest : public QObject {
     bool m_bankBuilt = false;
 
     QString launcher() const { return m_prefix + QStringLiteral("/bin/lanxi-launcher"); }
+
+    // The launcher's environment with stand-ins for the program (it notes the
+    // folder it was started in) and for its window (it notes the text).
+    QProcessEnvironment launcherEnv(const QString &outputs)
+    {
+        const QString stub = outputs + QStringLiteral("/stub");
+        const QString notice = outputs + QStringLiteral("/notice");
+        if (!QFile::exists(stub)) {
+            for (const auto &[file, script] : {std::pair{stub, "#!/bin/sh\npwd -P >> \"$STUB_OUT\"\n"},
+                                                std::pair{notice, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$NOTICE_OUT\"\n"}}) {
+                QFile f(file);
+                f.open(QIODevice::WriteOnly);
+                f.write(script);
+                f.setPermissions(QFileDevice::Permissions(0x7755));
+            }
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXI_PROGRAM"), stub);
+        env.insert(QStringLiteral("LANXI_NOTICE"), notice);
+        env.insert(QStringLiteral("STUB_OUT"), outputs + QStringLiteral("/started"));
+        env.insert(QStringLiteral("NOTICE_OUT"), outputs + QStringLiteral("/shown"));
+        return env;
+    }
+    static QString contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     QString defaultBank() const { return m_prefix + QStringLiteral("/share/lanxi/ecdict.mdb"); }
 
 private slots:
@@ -144,7 +175,7 @@ private slots:
 
     void installsTheProgramLauncherEntryIconAndWordBank()
     {
-        for (const char *exe : {"bin/lanxi", "bin/lanxi-launcher"}) {
+        for (const char *exe : {"bin/lanxi", "bin/lanxi-launcher", "lib/lanxi/lanxi-notice"}) {
             const QFileInfo f(m_prefix + '/' + QLatin1String(exe));
             QVERIFY2(f.isFile() && f.isExecutable(), exe);
         }
@@ -211,6 +242,155 @@ private slots:
                  fileHash(defaultBank()));
     }
 
+    void devRunPutsTheWordBankInItsFolderOnceAndKeepsTheUsersWords()
+    {
+        // ./dev run's set-up, on a folder and a built bank of the test's own.
+        const QString built = m_tmp.filePath(QStringLiteral("dev/build/ecdict.mdb"));
+        const QString folder = m_tmp.filePath(QStringLiteral("dev/run folder"));
+        const QString bank = folder + QStringLiteral("/ecdict.mdb");
+        QVERIFY(makeBank(built));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANXI_BUILT_BANK"), built);
+        env.insert(QStringLiteral("LANXI_RUN_DIR"), folder);
+        const QString dev = sourceDir() + QStringLiteral("/dev");
+
+        Run r = run(dev, {QStringLiteral("prepare-run")}, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(fileHash(bank), fileHash(built));
+
+        // The user's own word survives the next start.
+        QVERIFY(addWord(bank, QStringLiteral("zebra-of-mine")));
+        r = run(dev, {QStringLiteral("prepare-run")}, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(words(bank), QStringList({"apple", "book", "cat", "zebra-of-mine"}));
+    }
+
+    // The XDG rule: a data folder that is not an absolute path is ignored;
+    // none is taken for an option; HOME need not be set.
+    void theLauncherFindsTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("xdg");      // "-" for unset; "@" starts an absolute path in the test's folder
+        QTest::addColumn<QString>("home");     // likewise
+        QTest::addColumn<QString>("expected"); // the folder, in the test's folder
+        QTest::newRow("relative XDG_DATA_HOME") << "rel/data" << "@home" << "home/.local/share/lanxi";
+        QTest::newRow("XDG_DATA_HOME starting with -") << "-n" << "@home" << "home/.local/share/lanxi";
+        QTest::newRow("XDG_DATA_HOME like an option") << "--help" << "@home" << "home/.local/share/lanxi";
+        QTest::newRow("empty XDG_DATA_HOME") << "" << "@home" << "home/.local/share/lanxi";
+        QTest::newRow("HOME unset") << "@xdg" << "-" << "xdg/lanxi";
+        QTest::newRow("HOME empty") << "@-xdg" << "" << "-xdg/lanxi";
+    }
+    void theLauncherFindsTheDataFolder()
+    {
+        QFETCH(QString, xdg);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        if (!m_bankBuilt && !QFile::exists(defaultBank()))
+            QVERIFY(makeBank(defaultBank()));
+        QTemporaryDir dir;
+        QProcessEnvironment env = launcherEnv(dir.path());
+        for (const auto &[name, value] : {std::pair{QStringLiteral("XDG_DATA_HOME"), xdg},
+                                          std::pair{QStringLiteral("HOME"), home}}) {
+            if (value == QLatin1String("-"))
+                env.remove(name);
+            else
+                env.insert(name, value.startsWith('@') ? dir.filePath(value.mid(1)) : value);
+        }
+        const QString cwd = dir.filePath(QStringLiteral("cwd"));
+        QVERIFY(QDir().mkdir(cwd));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(cwd);
+        p.start(launcher(), {});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QString folder = dir.filePath(expected);
+        QCOMPARE(fileHash(folder + QStringLiteral("/ecdict.mdb")), fileHash(defaultBank()));
+        QCOMPARE(contents(dir.filePath(QStringLiteral("started"))).trimmed(), QFileInfo(folder).canonicalFilePath());
+        QCOMPARE(QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("shown"))));
+    }
+
+    void withoutAnyHomeTheLauncherSaysSoInAWindow()
+    {
+        if (const QString why = otheruser::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        // A user with no entry in the user database and no HOME.
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(m_tmp.path(), QFileDevice::Permissions(0x7755)));
+        QProcessEnvironment env = launcherEnv(dir.path());
+        env.remove(QStringLiteral("HOME"));
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        otheruser::startAs(p, otheruser::owner);
+        p.start(launcher(), {});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString shown = contents(dir.filePath(QStringLiteral("shown")));
+        QVERIFY2(shown.contains(QStringLiteral("找不到你的主文件夹")) && shown.contains(QStringLiteral("HOME")),
+                 qPrintable(shown));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(shown.trimmed()));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("started"))));
+        QCOMPARE(::chmod(qPrintable(m_tmp.path()), 0700), 0);
+    }
+
+    // A disk that fills during the first copy: no half copy stays, the
+    // cause is shown in a window, and the program is not started on nothing.
+    void aFailedFirstStartLeavesNothingAndShowsWhy()
+    {
+        if (!m_bankBuilt && !QFile::exists(defaultBank()))
+            QVERIFY(makeBank(defaultBank()));
+        QVERIFY(QFileInfo(defaultBank()).size() > 8192);
+        QTemporaryDir dir;
+        QProcessEnvironment env = launcherEnv(dir.path());
+        const QString dataHome = dir.filePath(QStringLiteral("data"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        const QString folder = dataHome + QStringLiteral("/lanxi");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // Writes past 4 KiB fail as on a full disk.
+            Run r = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -f 8 && exec \"$0\""), launcher()}, env);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+            const QStringList shown = contents(dir.filePath(QStringLiteral("shown"))).split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(shown.size(), attempt + 1);
+            QVERIFY2(shown.last().contains(QStringLiteral("无法把默认词库复制到“%1”").arg(folder)), qPrintable(shown.last()));
+            QVERIFY2(r.output.contains(shown.last()), qPrintable(r.output));
+            QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("started"))));
+        }
+        // With room again, the start goes through.
+        const Run r = run(launcher(), {}, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(fileHash(folder + QStringLiteral("/ecdict.mdb")), fileHash(defaultBank()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"ecdict.mdb"});
+    }
+
+    void twoFirstStartsAtOnceEndWithOneWholeBank()
+    {
+        if (!m_bankBuilt && !QFile::exists(defaultBank()))
+            QVERIFY(makeBank(defaultBank()));
+        for (int round = 0; round < 5; ++round) {
+            QTemporaryDir dir;
+            QProcessEnvironment env = launcherEnv(dir.path());
+            env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+            QProcess a, b;
+            for (QProcess *p : {&a, &b}) {
+                p->setProcessEnvironment(env);
+                p->setProcessChannelMode(QProcess::MergedChannels);
+            }
+            a.start(launcher(), {});
+            b.start(launcher(), {});
+            QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+            QVERIFY2(a.exitCode() == 0 && b.exitCode() == 0, (a.readAll() + b.readAll()).constData());
+            const QString folder = dir.filePath(QStringLiteral("data/lanxi"));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"ecdict.mdb"});
+            QCOMPARE(fileHash(folder + QStringLiteral("/ecdict.mdb")), fileHash(defaultBank()));
+            QCOMPARE(contents(dir.filePath(QStringLiteral("started"))).split('\n', Qt::SkipEmptyParts).size(), 2);
+        }
+    }
+
     void theLauncherStartsTheInstalledProgram()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -245,7 +425,7 @@ private slots:
 
         r = run(dpkgDeb, {QStringLiteral("-c"), deb});
         QCOMPARE(r.exitCode, 0);
-        QStringList expected = {"./usr/bin/lanxi", "./usr/bin/lanxi-launcher",
+        QStringList expected = {"./usr/bin/lanxi", "./usr/bin/lanxi-launcher", "./usr/lib/lanxi/lanxi-notice",
                                 "./usr/share/applications/lanxi.desktop",
                                 "./usr/share/icons/hicolor/32x32/apps/lanxi.png"};
         if (m_bankBuilt)

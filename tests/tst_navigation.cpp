@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class NavigationTest : public QObject {
     Q_OBJECT
@@ -203,6 +206,18 @@ private slots:
                  QStringList({weblinks::homePage, weblinks::fortunePage, weblinks::messageBoard}));
         QVERIFY(!m.isLoaded());
         QCOMPARE(t.endCount, 1);
+
+        // What the addresses are to each other: the fortune page is "suanming/"
+        // under the home page, and the message board is on another host (a blog's).
+        const QUrl home(t.browser.opened[0], QUrl::StrictMode), fortune(t.browser.opened[1], QUrl::StrictMode),
+            board(t.browser.opened[2], QUrl::StrictMode);
+        for (const QUrl &url : {home, fortune, board}) {
+            QVERIFY2(url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                         && !url.host().isEmpty(),
+                     qPrintable(url.toString()));
+        }
+        QCOMPARE(fortune, home.resolved(QUrl(QStringLiteral("suanming/"))));
+        QVERIFY2(board.host() != home.host(), qPrintable(board.toString()));
     }
 
     void aBrowserThatCannotStartIsReportedAndTheProgramGoesOn()
@@ -248,14 +263,40 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, XdgBrowser(dir.filePath("no-such-browser")).open(address));
     }
 
+    void anErrorInAHandlerIsShownAndTheProgramGoesOn_data()
+    {
+        QTest::addColumn<std::function<void()>>("fail");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("AppError") << std::function<void()>([] { throw AppError(QStringLiteral("出错了")); })
+                                  << "出错了";
+        QTest::newRow("StoreError")
+            << std::function<void()>([] { throw wordstore::StoreError(QStringLiteral("词库坏了")); }) << "词库坏了";
+        QTest::newRow("std::runtime_error")
+            << std::function<void()>([] { throw std::runtime_error("disk full"); }) << "程序出错：disk full";
+        QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; })
+                                                  << "程序出错：发生了未知的错误。";
+    }
     void anErrorInAHandlerIsShownAndTheProgramGoesOn()
     {
+        QFETCH(std::function<void()>, fail);
+        QFETCH(QString, shown);
         TestProgram t;
         t.program->start();
-        t.runtime().handle([] { throw AppError(QStringLiteral("出错了")); });
-        QCOMPARE(t.messages.errors, QStringList{QStringLiteral("出错了")});
+        t.runtime().handle(fail);
+        QCOMPARE(t.messages.errors, QStringList{shown});
         QVERIFY(t.program->main().isLoaded());
         QCOMPARE(t.endCount, 0);
+        click(t.program->main().Image7); // still answers clicks
+        QVERIFY(t.program->form3().isLoaded());
+
+        // A handler that unloads the last screen and then fails still ends the program.
+        t.runtime().handle([&] {
+            t.runtime().unload(t.program->form3());
+            t.runtime().unload(t.program->main());
+            fail();
+        });
+        QCOMPARE(t.messages.errors, QStringList({shown, shown}));
+        QCOMPARE(t.endCount, 1);
     }
 };
 

@@ -257,6 +257,57 @@ private slots:
         }
     }
 
+    void noControlCoversTheFigures_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("room, word bank editor") << "room.jpg" << "Form1";
+        QTest::newRow("room, word quiz") << "room.jpg" << "Form4";
+        QTest::newRow("read-aloud") << "readaloud.jpg" << "Form2";
+        QTest::newRow("start screen") << "main.jpg" << "main";
+        QTest::newRow("about page") << "about.jpg" << "Form3";
+    }
+    void noControlCoversTheFigures()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, screen);
+        TestProgram t;
+        makeWordBank(t.dir());
+        t.program->start();
+        MainForm &m = t.program->main();
+        const QHash<QString, QWidget *> opener = {{"Form1", m.Image3}, {"Form2", m.Image2},
+                                                 {"Form3", m.Image7}, {"Form4", m.Image4[0]}};
+        if (opener.contains(screen))
+            click(opener.value(screen));
+        QVERIFY2(t.messages.errors.isEmpty(), qPrintable(t.messages.errors.join('\n')));
+        QWidget *w = t.runtime().screen(screen).window();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(pictureOf(w), QImage(QStringLiteral(":/pictures/") + picture));
+
+        const QJsonObject layout = pictureLayout(picture);
+        const QJsonArray figures = layout.value(QStringLiteral("figures")).toArray();
+        QVERIFY(figures.size() >= 10); // a large figure and at least one small one, in bands
+        QList<QRect> texts;
+        for (const QJsonValue &v : layout.value(QStringLiteral("text")).toArray())
+            texts << toRect(v.toObject().value(QStringLiteral("rect")));
+        const QList<QWidget *> controls = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(!controls.isEmpty());
+        for (const QJsonValue &v : figures) {
+            const QRect figure = toRect(v);
+            const QString where = QStringLiteral("figure at %1,%2 %3x%4")
+                                      .arg(figure.x()).arg(figure.y()).arg(figure.width()).arg(figure.height());
+            // Shown, under no control and clear of the picture's text.
+            QVERIFY2(w->rect().contains(figure), qPrintable(where + QStringLiteral(" is cut off")));
+            for (QWidget *c : controls) {
+                if (c->isVisible())
+                    QVERIFY2(!c->geometry().intersects(figure),
+                             qPrintable(where + QStringLiteral(" is under ") + c->objectName()));
+            }
+            for (const QRect &text : texts)
+                QVERIFY2(!text.intersects(figure), qPrintable(where + QStringLiteral(" is under the text")));
+        }
+    }
+
     void textStaysWhereTheScreenShowsItAndAboveItsButtons_data()
     {
         QTest::addColumn<QString>("picture");

@@ -4,14 +4,87 @@
 #include "support/widgets.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using wordstore::Word;
 
 namespace {
 
+// The options' colours: as laid out, a right answer, a wrong answer.
+const QColor start(255, 192, 192), green(0, 255, 0), red(255, 0, 0);
+
 // The colour that an option shows, beside its caption.
 QColor colour(QRadioButton *o) { return o->grab().toImage().pixelColor(o->width() - 2, o->height() / 2); }
+
+// Whether a pixel shows ink: noticeably off the background colour.
+bool isInk(QRgb pixel, const QColor &background)
+{
+    return std::max({std::abs(qRed(pixel) - background.red()), std::abs(qGreen(pixel) - background.green()),
+                     std::abs(qBlue(pixel) - background.blue())})
+           > 40;
+}
+
+// How a control shows its text: the rows and columns with ink, from the
+// column `from` on (an option's caption, right of its mark).
+struct Ink {
+    int top = -1, bottom = -1;
+    QList<bool> columns;
+};
+Ink inkOf(QWidget *w, const QColor &background, int from = 0)
+{
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Ink ink;
+    for (int x = from; x < img.width(); ++x) {
+        bool any = false;
+        for (int y = 0; y < img.height(); ++y) {
+            if (!isInk(img.pixel(x, y), background))
+                continue;
+            any = true;
+            ink.top = ink.top < 0 ? y : std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+        ink.columns << any;
+    }
+    return ink;
+}
+
+// The same, for a text drawn alone in a font.
+QList<bool> inkColumns(const QString &text, const QFont &font)
+{
+    const QFontMetrics m(font);
+    QImage img(m.horizontalAdvance(text) + 20, m.height() + 20, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(10, 10 + m.ascent()), text);
+    p.end();
+    QList<bool> columns;
+    for (int x = 0; x < img.width(); ++x) {
+        bool any = false;
+        for (int y = 0; y < img.height(); ++y)
+            any = any || isInk(img.pixel(x, y), Qt::white);
+        columns << any;
+    }
+    return columns;
+}
+
+QList<bool> fromFirstInk(const QList<bool> &columns, int count)
+{
+    const int first = int(columns.indexOf(true));
+    return first < 0 ? QList<bool>() : columns.mid(first, count);
+}
+
+// Where an option's caption starts, right of its mark.
+int captionLeft(QRadioButton *o)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(o);
+    opt.text = o->text();
+    return o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o).left();
+}
 
 } // namespace
 
@@ -23,15 +96,7 @@ private:
     {
         wordstore::createStore(QDir(t.dir()).filePath(QStringLiteral("ecdict.mdb")), words);
     }
-    static Form4 &open(TestProgram &t)
-    {
-        click(t.program->main().Image4[0]);
-        Form4 &f = t.program->form4();
-        Q_ASSERT(f.isLoaded());
-        // As for a user, the window is on the screen before anything is pressed.
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(f.window())); }();
-        return f;
-    }
+    static Form4 &open(TestProgram &t) { return t.open(t.program->form4()); }
     // One quiz turn with the two draws given.
     static void turn(TestProgram &t, double rowDraw, double optionDraw)
     {
@@ -41,6 +106,9 @@ private:
     static QStringList captions(const Form4 &f) { return {f.Option1->text(), f.Option2->text(), f.Option3->text()}; }
 
 private slots:
+    // The fonts as the program sets them up: the Song stand-ins for "宋体".
+    void initTestCase() { setUpApplication(); }
+
     void isLaidOut()
     {
         TestProgram t;
@@ -175,13 +243,13 @@ private slots:
 
         wordbank::exec(QDir(t.dir()).filePath("ecdict.mdb"), "DELETE FROM d_dict WHERE d_name = ?", {"word3"});
         click(f.Option1); // coloured by an answer
-        QVERIFY(colour(f.Option1) != Form4::optionColour());
+        QVERIFY(colour(f.Option1) != start);
         const int spoken = t.speech.spoken.size();
         click(f.Command1);
         QCOMPARE(t.messages.errors.size(), 1);
         QVERIFY2(t.messages.errors.first().startsWith(QStringLiteral("词库中的单词太少")),
                  qPrintable(t.messages.errors.first()));
-        QCOMPARE(colour(f.Option1), Form4::optionColour()); // the reset comes first
+        QCOMPARE(colour(f.Option1), start); // the reset comes first
         QCOMPARE(t.speech.spoken.size(), spoken);
         QVERIFY(f.Command1->isEnabled());
     }
@@ -267,24 +335,24 @@ private slots:
         t.speech.onSpeak = [&](const QString &) { paintedDuring = watch.background; };
 
         click(f.Option3);
-        QCOMPARE(colour(f.Option3), Form4::wrongColour());
-        QCOMPARE(paintedDuring, Form4::wrongColour()); // shown before "no" is heard
+        QCOMPARE(colour(f.Option3), red);
+        QCOMPARE(paintedDuring, red); // shown before "no" is heard
         QVERIFY(!f.Option3->isChecked());
         click(f.Option2);
-        QCOMPARE(colour(f.Option2), Form4::rightColour());
+        QCOMPARE(colour(f.Option2), green);
         QVERIFY(!f.Option2->isChecked());
         click(f.Option2); // again: the same colour and word
-        QCOMPARE(colour(f.Option2), Form4::rightColour());
+        QCOMPARE(colour(f.Option2), green);
         QCOMPARE(t.speech.texts(), (QStringList{"no", "yes", "yes"}));
         QVERIFY(t.speech.spoken.last().samples > 0);
         // Several options stay coloured until the next turn.
-        QCOMPARE(colour(f.Option3), Form4::wrongColour());
-        QCOMPARE(colour(f.Option1), Form4::optionColour());
+        QCOMPARE(colour(f.Option3), red);
+        QCOMPARE(colour(f.Option1), start);
         QVERIFY(!f.Option1->isChecked() && !f.Option2->isChecked() && !f.Option3->isChecked());
 
         turn(t, 0.0, 0.0);
         for (QRadioButton *o : {f.Option1.data(), f.Option2.data(), f.Option3.data()})
-            QCOMPARE(colour(o), Form4::optionColour());
+            QCOMPARE(colour(o), start);
         QVERIFY(t.messages.errors.isEmpty());
     }
 
@@ -299,18 +367,18 @@ private slots:
         click(f.Option1);
         click(f.Option2);
         click(f.Option3);
-        QCOMPARE(colour(f.Option1), Form4::rightColour());
-        QCOMPARE(colour(f.Option2), Form4::rightColour());
-        QCOMPARE(colour(f.Option3), Form4::wrongColour());
+        QCOMPARE(colour(f.Option1), green);
+        QCOMPARE(colour(f.Option2), green);
+        QCOMPARE(colour(f.Option3), red);
 
         turn(t, 0.5, 0.0); // row 2: Abc right, abc and "Abc " wrong
         QCOMPARE(captions(f), (QStringList{"Abc", "abc", "Abc "}));
         click(f.Option1);
         click(f.Option2);
         click(f.Option3);
-        QCOMPARE(colour(f.Option1), Form4::rightColour());
-        QCOMPARE(colour(f.Option2), Form4::wrongColour());
-        QCOMPARE(colour(f.Option3), Form4::wrongColour());
+        QCOMPARE(colour(f.Option1), green);
+        QCOMPARE(colour(f.Option2), red);
+        QCOMPARE(colour(f.Option3), red);
         QCOMPARE(t.speech.texts().mid(t.speech.texts().size() - 3), (QStringList{"yes", "no", "no"}));
     }
 
@@ -321,7 +389,7 @@ private slots:
         t.program->start();
         Form4 &f = open(t);
         click(f.Option1); // empty caption, empty CorrectAnswer
-        QCOMPARE(colour(f.Option1), Form4::rightColour());
+        QCOMPARE(colour(f.Option1), green);
         QCOMPARE(t.speech.texts(), QStringList{"yes"});
 
         turn(t, 0.0, 0.0);
@@ -330,7 +398,7 @@ private slots:
         open(t);
         QCOMPARE(f.CorrectAnswer, QStringLiteral("译1")); // kept across the return
         click(f.Option1);
-        QCOMPARE(colour(f.Option1), Form4::wrongColour());
+        QCOMPARE(colour(f.Option1), red);
         QCOMPARE(t.speech.texts().last(), QStringLiteral("no"));
     }
 
@@ -361,6 +429,78 @@ private slots:
         open(t);
         QVERIFY(f.Speaker.get() != nullptr);
         QCOMPARE(f.Combo1->currentIndex(), 0);
+    }
+    void aLongWordAndLongOptionsShowTheirStart()
+    {
+        TestProgram t;
+        const QString word = QStringLiteral("Mississippi one two three four five six seven 1");
+        const QString option = QStringLiteral("河流").repeated(20);
+        makeBank(t, {{word, option}, {"b", option}, {"c", option}});
+        t.program->start();
+        Form4 &f = open(t);
+        turn(t, 0.0, 0.0);
+        QCOMPARE(f.Text1->text(), word);
+        QVERIFY(f.Text1->fontMetrics().horizontalAdvance(word) > f.Text1->width());
+        // Not scrolled: the cursor at the start, the start at the left edge.
+        QCOMPARE(f.Text1->cursorPosition(), 0);
+        const QRect cursor = f.Text1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(cursor.left() <= 4, qPrintable(QString::number(cursor.left())));
+        // The first ink is the first word's, whole, from the box's left edge.
+        const Ink shown = inkOf(f.Text1, f.Text1->palette().color(QPalette::Base));
+        const int firstInk = int(shown.columns.indexOf(true));
+        QVERIFY2(firstInk >= 0 && firstInk <= 6, qPrintable(QString::number(firstInk)));
+        const QList<bool> expected = fromFirstInk(inkColumns(QStringLiteral("Mississippi"), f.Text1->font()), 1000);
+        const QList<bool> firstWord = fromFirstInk(shown.columns, int(expected.lastIndexOf(true)) + 1);
+        QCOMPARE(firstWord, expected.mid(0, expected.lastIndexOf(true) + 1));
+
+        // Each option shows its caption's start beside its mark, as a caption
+        // of its first characters alone does (the same glyphs: the same size).
+        for (QRadioButton *o : {f.Option1.data(), f.Option2.data(), f.Option3.data()}) {
+            const QString caption = o->text();
+            QVERIFY(o->fontMetrics().horizontalAdvance(caption) > o->width());
+            const QList<bool> whole = inkOf(o, start, captionLeft(o)).columns;
+            o->setText(caption.left(3));
+            const QList<bool> alone = inkOf(o, start, captionLeft(o)).columns;
+            o->setText(caption);
+            const int end = int(alone.lastIndexOf(true)) + 1;
+            QVERIFY(end > 0);
+            QCOMPARE(whole.mid(0, end), alone.mid(0, end));
+        }
+    }
+
+    void lettersKeepClearOfTheBoxEdges_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("descender") << "gift" << "礼物；天赋";
+        QTest::newRow("ascenders and descenders") << "Jumping Quickly" << "（名词）赠品";
+        QTest::newRow("accents") << "Ångström" << "埃";
+        QTest::newRow("accents and cedilla") << "ÉÇgj" << "苹果";
+        QTest::newRow("diaeresis") << "naïve café" << "天真的";
+        QTest::newRow("Latin translation") << "yq" << "Quiz jpg";
+    }
+    void lettersKeepClearOfTheBoxEdges()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, translation);
+        TestProgram t;
+        makeBank(t, {{word, translation}, {"x", "同"}, {"z", "鬱龘"}});
+        t.program->start();
+        Form4 &f = open(t);
+        turn(t, 0.0, 0.0);
+        QCOMPARE(f.Text1->text(), word);
+        QCOMPARE(f.Option1->text(), translation);
+        auto check = [](QWidget *w, const Ink &ink) {
+            QVERIFY2(ink.top >= 1 && ink.bottom >= ink.top && ink.bottom <= w->height() - 2,
+                     qPrintable(QStringLiteral("%1: ink rows %2..%3 of %4")
+                                    .arg(w->objectName()).arg(ink.top).arg(ink.bottom).arg(w->height())));
+        };
+        check(f.Text1, inkOf(f.Text1, f.Text1->palette().color(QPalette::Base)));
+        for (QRadioButton *o : {f.Option1.data(), f.Option2.data(), f.Option3.data()})
+            check(o, inkOf(o, start, captionLeft(o)));
+        // The boxes keep their laid-out size.
+        QCOMPARE(f.Text1->size(), QSize(385, 27));
+        QCOMPARE(f.Option1->size(), QSize(385, 27));
     }
 };
 

@@ -8,15 +8,7 @@ class ReadAloudTest : public QObject {
     Q_OBJECT
 
 private:
-    static Form2 &open(TestProgram &t)
-    {
-        click(t.program->main().Image2);
-        Form2 &f = t.program->form2();
-        Q_ASSERT(f.isLoaded());
-        // As for a user, the window is on the screen before anything is pressed.
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(f.window())); }();
-        return f;
-    }
+    static Form2 &open(TestProgram &t) { return t.open(t.program->form2()); }
 
 private slots:
     void isLaidOut()
@@ -40,8 +32,17 @@ private slots:
         QCOMPARE(f.Command1->text(), QStringLiteral("返回"));
         QCOMPARE(f.Command1->geometry(), QRect(384, 320, 81, 33));
         QCOMPARE(f.Combo1->geometry(), QRect(32, 344, 121, 20));
-        QCOMPARE(f.Label1->text(), QStringLiteral("要朗读中文请选择VW Lily"));
-        QCOMPARE(f.Label1->geometry(), QRect(24, 312, 153, 17));
+        QCOMPARE(f.Label1->text(), QStringLiteral("要朗读中文请选择Chinese (Mandarin, latin as English)"));
+        // At its place, at least its laid-out size, its whole text shown,
+        // and over no other control.
+        const QRect label = f.Label1->geometry();
+        QCOMPARE(label.topLeft(), QPoint(24, 312));
+        QVERIFY(label.width() >= 153 && label.height() >= 17);
+        QVERIFY(f.Label1->wordWrap() || f.Label1->fontMetrics().horizontalAdvance(f.Label1->text()) <= label.width());
+        QVERIFY(f.Label1->heightForWidth(label.width()) <= label.height());
+        for (QWidget *other : {static_cast<QWidget *>(f.Text1), static_cast<QWidget *>(f.Command2),
+                               static_cast<QWidget *>(f.Combo1), static_cast<QWidget *>(f.Command1)})
+            QVERIFY2(!label.intersects(other->geometry()), qPrintable(other->objectName()));
         QVERIFY(f.Label1->autoFillBackground()); // opaque over the picture
         QVERIFY(!f.Command1->isDefault() && !f.Command2->isDefault());
 

@@ -1,4 +1,4 @@
-// A word bank that cannot serve: read-only, random bytes, an old Access (Jet)
+// A word bank that cannot serve: read-only, read-only with a hot journal, random bytes, an old Access (Jet)
 // file, a folder, no file at all. The quiz and the editor each say clearly
 // what is wrong, write nothing, and the program goes on.
 #include "support/fakes.h"
@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
@@ -41,6 +42,17 @@ void makeBank(TestProgram &t, const QString &kind)
         QByteArray bytes("\x00\x01\x00\x00Standard Jet DB\x00", 20);
         bytes.append(4096 - bytes.size(), '\x5a');
         writeFile(path, bytes);
+    } else if (kind == QLatin1String("torn")) {
+        // Rollback mode; a writer died with changed pages already in the
+        // file: only a rollback, which needs a write, shows the true rows.
+        wordstore::createStore(path, wordbank::numbered(3000));
+        wordbank::exec(path, "PRAGMA journal_mode=DELETE");
+        QProcess child;
+        child.start(qEnvironmentVariable("LANXI_BINARY_DIR") + QStringLiteral("/tests/robustness_child"),
+                    {QStringLiteral("torn"), path});
+        QVERIFY(child.waitForFinished());
+        QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
         writeFile(path + QStringLiteral("/inside.txt"), "not a word bank");
@@ -72,6 +84,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("cause"); // in the error text, beside the file's path
         QTest::newRow("read-only") << "read-only" << QStringLiteral("只读");
+        QTest::newRow("read-only, with a hot journal") << "torn" << QStringLiteral("需要恢复（上次写入没有完成），但它是只读的");
         QTest::newRow("random bytes") << "random bytes" << QStringLiteral("不是 SQLite 数据库");
         QTest::newRow("old Access file") << "Jet" << QStringLiteral("Access");
         QTest::newRow("folder") << "folder" << QStringLiteral("文件夹");
@@ -102,6 +115,7 @@ private slots:
                 QCOMPARE(t.messages.errors.size(), turn + 1);
                 const QString error = t.messages.errors.last();
                 QVERIFY2(error.contains(bankPath(t)) && error.contains(cause), qPrintable(error));
+                QCOMPARE(quiz.Text1->text(), QString()); // no row, stale or torn
             }
             QVERIFY(quiz.Command1->isEnabled());
         }
@@ -116,8 +130,10 @@ private slots:
         click(t.program->main().Image3);
         QVERIFY(editor.isLoaded());
         QCOMPARE(t.messages.errors.size(), quizErrors + (readOnly ? 0 : 1));
-        if (!readOnly)
+        if (!readOnly) {
             QVERIFY2(t.messages.errors.last().contains(cause), qPrintable(t.messages.errors.last()));
+            QVERIFY(!editor.DataGrid1->model() || editor.DataGrid1->model()->rowCount() == 0);
+        }
         editor.Text1->setText(QStringLiteral("melon"));
         editor.Text2->setText(QStringLiteral("甜瓜"));
         click(editor.Command2);
@@ -137,7 +153,7 @@ private slots:
         QCOMPARE(after, before);
         QVERIFY(t.program->main().isLoaded());
         QCOMPARE(t.endCount, 0);
-        if (readOnly)
+        if (readOnly || kind == QLatin1String("torn"))
             QFile::setPermissions(bankPath(t), QFile::ReadOwner | QFile::WriteOwner);
     }
 };

@@ -1,5 +1,5 @@
-// Text no pupil would type, through the screens: a word of 100,000
-// characters, NUL, quotes and SQL, right-to-left text and emoji, lone
+// Text no pupil would type, through the screens: a word of 10,000
+// characters, NUL (refused), quotes and SQL, right-to-left text and emoji, lone
 // surrogates. Each is added in the editor and read back by the quiz exactly
 // as it went in, or refused with a message that says why; nothing crashes.
 #include "support/fakes.h"
@@ -30,11 +30,14 @@ private slots:
         QTest::addColumn<QString>("china");
         QTest::addColumn<bool>("refused");
 
+        // As long as the text boxes take.
         QString longWord;
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < 10000; ++i)
             longWord += QChar(u'a' + i % 26);
-        QTest::newRow("100000 characters") << longWord << QString(100000, QChar(u'长')) << false;
-        QTest::newRow("NUL") << withNul() << QStringLiteral("空") + QChar(0) + QStringLiteral("字") << false;
+        QTest::newRow("10000 characters") << longWord << QString(10000, QChar(u'长')) << false;
+        // The store compares words only up to a NUL: refused before anything is written.
+        QTest::newRow("NUL in the word") << withNul() << QStringLiteral("空") << true;
+        QTest::newRow("NUL in the translation") << QStringLiteral("nul") << QStringLiteral("空") + QChar(0) + QStringLiteral("字") << true;
         QTest::newRow("quotes and SQL") << QStringLiteral("O'Brien\"; DROP TABLE d_dict; --")
                                         << QStringLiteral("'); DELETE FROM d_dict WHERE ('1'='1") << false;
         QTest::newRow("right-to-left and emoji")
@@ -43,7 +46,7 @@ private slots:
                                              << QStringLiteral("孤") << true;
         QTest::newRow("lone low surrogate") << QStringLiteral("low")
                                             << QChar(0xdc00) + QStringLiteral("尾") << true;
-        QTest::newRow("100000 characters, one of them a lone surrogate")
+        QTest::newRow("10000 characters, one of them a lone surrogate")
             << longWord + QChar(0xd800) << QStringLiteral("长") << true;
     }
 
@@ -73,6 +76,11 @@ private slots:
             const QString said = t.messages.messages.first();
             QVERIFY2(said != wordExists && said.contains(QStringLiteral("没有添加")), qPrintable(said));
             QVERIFY2(said.size() < 300, "the message quotes a long word cut short");
+            if ((word + china).contains(QChar(0))) {
+                QVERIFY2(said.contains(QStringLiteral("单词或翻译中有空字符（NUL，U+0000），词库不能保存这样的文字")),
+                         qPrintable(said));
+                QVERIFY2(!said.contains(QChar(0)), "the message shows the whole text");
+            }
             QCOMPARE(wordbank::stored(bank), rows.mid(1));
             return;
         }

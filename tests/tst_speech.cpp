@@ -7,6 +7,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <QAbstractItemView>
 #include <QSet>
 #include <QTest>
 
@@ -43,12 +44,7 @@ private:
     // Opens Form2 or Form4 from the start screen and gives its Combo1.
     static QComboBox *open(TestProgram &t, const QString &screen)
     {
-        MainForm &m = t.program->main();
-        if (screen == QLatin1String("Form2"))
-            click(m.Image2);
-        else
-            click(m.Image4[0]);
-        return t.runtime().screen(screen).window()->findChild<QComboBox *>(QStringLiteral("Combo1"));
+        return t.open(t.runtime().screen(screen)).window()->findChild<QComboBox *>(QStringLiteral("Combo1"));
     }
     static std::unique_ptr<speech::Voice> &speaker(TestProgram &t, const QString &screen)
     {
@@ -287,6 +283,60 @@ private slots:
         QCOMPARE(combo->count(), TestSpeech::engine().voices().size());
         QCOMPARE(f.Speaker->voice().description, QStringLiteral("English (America)"));
         QVERIFY(f.isLoaded());
+    }
+
+    void theReadAloudLabelNamesTheVoiceThatReadsChinese()
+    {
+        TestProgram t;
+        t.program->start();
+        QComboBox *combo = open(t, QStringLiteral("Form2"));
+        Form2 &f = t.program->form2();
+        const QString prefix = QStringLiteral("要朗读中文请选择");
+        QVERIFY(f.Label1->text().startsWith(prefix));
+        const QString named = f.Label1->text().mid(prefix.size());
+        const int entry = combo->findText(named, Qt::MatchExactly);
+        QVERIFY2(entry >= 0, qPrintable(named));
+
+        const QString chinese = QStringLiteral("你好，我们今天学习英语。");
+        chooseEntry(combo, entry);
+        f.Text1->setPlainText(chinese);
+        click(f.Command2);
+        QVERIFY2(t.messages.errors.isEmpty(), qPrintable(t.messages.errors.join('\n')));
+        QCOMPARE(t.speech.spoken.size(), 1);
+        QCOMPARE(t.speech.spoken[0].voice, named);
+        QCOMPARE(t.speech.spoken[0].text, chinese);
+        QVERIFY(t.speech.spoken[0].samples > 0);
+        // The engine's Mandarin voice.
+        QString id;
+        for (const auto &v : TestSpeech::engine().voices())
+            if (v.description == named)
+                id = v.id;
+        QVERIFY2(id == QLatin1String("sit/cmn") || id.startsWith(QLatin1String("sit/cmn-")), qPrintable(id));
+    }
+
+    void theOpenListShowsEveryNameWhole_data() { screens(); }
+    void theOpenListShowsEveryNameWhole()
+    {
+        QFETCH(QString, screen);
+        TestProgram t;
+        t.program->start();
+        QComboBox *combo = open(t, screen);
+        const QSize field = combo->size();
+        QCOMPARE(field, screen == QLatin1String("Form2") ? QSize(121, 20) : QSize(129, 20));
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i) {
+            const QModelIndex entry = list->model()->index(i, 0);
+            widest = std::max(widest, list->sizeHintForIndex(entry).width());
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        }
+        QVERIFY2(list->viewport()->width() >= widest,
+                 qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(widest)));
+        QVERIFY(widest > field.width()); // the names are longer than the field
+        combo->hidePopup();
+        QCOMPARE(combo->size(), field);
     }
 
     void withNoVoiceTheScreenDoesNotOpenAndTheStartScreenGoesOn_data() { screens(); }

@@ -1,10 +1,10 @@
-// Application-wide set-up and the real message box and random source.
+// Application-wide set-up and the real message boxes and random source.
 #include "support/fakes.h"
 
 #include <QAbstractButton>
-#include <QSqlDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
 
@@ -59,24 +59,60 @@ private slots:
         QDir::setCurrent(oldDir);
     }
 
-    void messageBoxHasTheTitleAChineseOkAndNoIcon()
+    // The real boxes of the message service, read and closed as soon as they are up.
+    void boxesHaveTheTitleTheTextAChineseOkAndNoIcon_data()
     {
-        QString title, okText;
-        int buttons = -1;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("message") << "message" << "添加单词为空，请重新输入!";
+        QTest::newRow("error box") << "error" << "无法打开词库 ecdict.mdb：文件不存在。";
+        QTest::newRow("question") << "question" << "确定要删除单词“apple”吗？";
+    }
+    void boxesHaveTheTitleTheTextAChineseOkAndNoIcon()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QMessageBox *seen = nullptr;
+        QString title, shownText, okText;
+        QList<QMessageBox::StandardButton> buttons;
         QMessageBox::Icon icon = QMessageBox::Warning;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        // Looks for the modal box until it is up, then reads it and closes it.
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (modal && !box)
+                modal->close(); // some other dialog: closed, so that the test goes on
+            if (!box || box == seen)
+                return;
+            seen = box;
             title = box->windowTitle();
             icon = box->icon();
-            buttons = box->buttons().size();
-            okText = box->button(QMessageBox::Ok)->text();
-            box->accept();
+            shownText = box->text();
+            for (QAbstractButton *b : box->buttons())
+                buttons << box->standardButton(b);
+            if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                okText = ok->text();
+            box->buttons().first()->click();
         });
-        DialogMessages().message(QStringLiteral("添加单词为空，请重新输入!"));
+        watch.start();
+        DialogMessages messages;
+        if (kind == QLatin1String("message"))
+            messages.message(text);
+        else if (kind == QLatin1String("error"))
+            messages.error(text);
+        else
+            messages.question(text);
+        watch.stop();
+
+        QVERIFY2(seen, "no modal message box came up");
         QCOMPARE(title, QStringLiteral("岚溪英语通"));
         QCOMPARE(icon, QMessageBox::NoIcon);
-        QCOMPARE(buttons, 1);
+        QCOMPARE(shownText, text);
+        if (kind == QLatin1String("question"))
+            return; // its buttons are the question's own
+        QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QCOMPARE(okText, QStringLiteral("确定"));
     }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -59,8 +60,8 @@ private slots:
         WordTable table(path());
         WordModel *model = table.model();
         QCOMPARE(model->columnCount(), 2);
-        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("d_name"));
-        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("d_china"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("单词"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("中文翻译"));
         QCOMPARE(model->rowCount(), 1000);
         QVERIFY(model->cachedRows() < 1000); // not all read at once
         QCOMPARE(modelWords(model), wordbank::stored(path()));
@@ -215,6 +216,50 @@ private slots:
         QCOMPARE(wordbank::stored(path()), (QList<Word>{{"Apple", "苹果"}}));
     }
 
+    // Only d_name's unique rule makes a duplicate; other refusals give their cause.
+    void aRefusalOtherThanATakenWordGivesItsCause_data()
+    {
+        QTest::addColumn<QString>("schema"); // run on a bank holding Apple / 苹果
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("china");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("CHECK") << "CREATE TABLE d_dict (d_name TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+                                  "d_china TEXT NOT NULL CHECK (length(d_china) < 5))"
+                               << "pear" << "一种很甜的水果" << "CHECK constraint failed";
+        QTest::newRow("trigger") << "CREATE TRIGGER picky BEFORE INSERT ON d_dict WHEN new.d_name LIKE 'p%' "
+                                    "BEGIN SELECT RAISE(ABORT, '不收 p 开头的词'); END"
+                                 << "pear" << "梨" << "不收 p 开头的词";
+        QTest::newRow("unique translation") << "CREATE UNIQUE INDEX one_each ON d_dict (d_china)"
+                                            << "pomme" << "苹果" << "d_dict.d_china";
+    }
+    void aRefusalOtherThanATakenWordGivesItsCause()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, word);
+        QFETCH(QString, china);
+        QFETCH(QString, cause);
+        if (schema.startsWith(QLatin1String("CREATE TABLE"))) {
+            wordbank::exec(path(), schema);
+            wordbank::exec(path(), "INSERT INTO d_dict VALUES ('Apple', '苹果')");
+        } else {
+            createStore(path(), {{"Apple", "苹果"}});
+            wordbank::exec(path(), schema);
+        }
+        WordTable table(path());
+        try {
+            table.addWord(word, china);
+            QFAIL("added");
+        } catch (const DuplicateWord &e) {
+            QFAIL(qPrintable(QStringLiteral("counted as a duplicate: ") + e.text()));
+        } catch (const StoreError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("单词“%1”没有添加").arg(word)), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(cause), qPrintable(e.text()));
+        }
+        QCOMPARE(modelWords(table.model()), (QList<Word>{{"Apple", "苹果"}}));
+        // A taken word is still one.
+        QVERIFY_THROWS_EXCEPTION(DuplicateWord, table.addWord(QStringLiteral("APPLE"), QStringLiteral("苹")));
+    }
+
     void aClosedTableRefusesWithItsCause()
     {
         createStore(path(), wordbank::numbered(3));
@@ -328,6 +373,124 @@ private slots:
         }
         QCOMPARE(wordbank::stored(path()), expected);
         QCOMPARE(modelWords(table.model()), expected);
+    }
+
+    void aCellEditOfARowAnotherProgramDeletedSaysSo_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("word") << 0;
+        QTest::newRow("translation") << 1;
+    }
+    void aCellEditOfARowAnotherProgramDeletedSaysSo()
+    {
+        QFETCH(int, column);
+        createStore(path(), wordbank::numbered(5));
+        WordTable table(path());
+        WordModel *model = table.model();
+        QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("word2"));
+        wordbank::exec(path(), "DELETE FROM d_dict WHERE d_name = 'word2'");
+        try {
+            table.setText(model->index(1, column), QStringLiteral("新的"));
+            QFAIL("reported as stored");
+        } catch (const DuplicateWord &) {
+            QFAIL("reported as a duplicate");
+        } catch (const StoreError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("“新的”没有保存"))
+                         && e.text().contains(QStringLiteral("已被另一个程序删除")),
+                     qPrintable(e.text()));
+        }
+        QList<Word> expected = wordbank::numbered(5);
+        expected.removeAt(1);
+        QCOMPARE(wordbank::stored(path()), expected);
+        QCOMPARE(modelWords(model), expected); // the store as it is now
+    }
+
+    void unreadableRowsAreReportedOnceAndNamedOnAChange()
+    {
+        createStore(path(), wordbank::numbered(4000));
+        const auto [first, last] = wordbank::damageMiddleLeaf(path());
+        const int bad = int(first - 1); // model row of the first damaged rowid
+        WordTable table(path());
+        WordModel *model = table.model();
+        QCOMPARE(model->rowCount(), 4000);
+        QSignalSpy failed(model, &WordModel::readFailed);
+        QVERIFY(!model->index(bad, 0).data().isValid());
+        QCOMPARE(failed.size(), 1);
+        const QString text = failed.first().first().toString();
+        QVERIFY2(text.contains(path()) && text.contains(QStringLiteral("词库文件已损坏")), qPrintable(text));
+        // Asked again, as a view painting again asks: no second report.
+        for (int row = bad; row <= int(last - 1); ++row)
+            model->index(row, 1).data();
+        QCOMPARE(failed.size(), 1);
+
+        // A change of a damaged row names the damage.
+        const std::function<void()> changes[] = {
+            [&] { table.setText(model->index(bad, 1), QStringLiteral("坏")); },
+            [&] { table.removeRows({0, bad}); },
+        };
+        for (const auto &change : changes) {
+            try {
+                change();
+                QFAIL("changed");
+            } catch (const StoreError &e) {
+                QVERIFY2(e.text().contains(QStringLiteral("词库文件已损坏")), qPrintable(e.text()));
+            }
+        }
+        // The rest of the file still serves.
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("word1"));
+        table.setText(model->index(3999, 1), QStringLiteral("最后"));
+        QCOMPARE(model->index(3999, 1).data().toString(), QStringLiteral("最后"));
+        QCOMPARE(model->rowCount(), 4000);
+    }
+
+    void aBankWithoutAUniqueIndexStillRefusesAHeldWord_data()
+    {
+        QTest::addColumn<QString>("schema"); // empty: the store's own
+        QTest::newRow("own schema") << "";
+        QTest::newRow("no index") << "CREATE TABLE d_dict (d_name TEXT NOT NULL, d_china TEXT NOT NULL)";
+        QTest::newRow("unique index minding letter case")
+            << "CREATE TABLE d_dict (d_name TEXT NOT NULL UNIQUE, d_china TEXT NOT NULL)";
+        QTest::newRow("unique over both columns")
+            << "CREATE TABLE d_dict (d_name TEXT, d_china TEXT, UNIQUE (d_name COLLATE NOCASE, d_china))";
+        QTest::newRow("index that ignores case but is not unique")
+            << "CREATE TABLE d_dict (d_name TEXT COLLATE NOCASE, d_china TEXT); CREATE INDEX n ON d_dict (d_name)";
+    }
+    void aBankWithoutAUniqueIndexStillRefusesAHeldWord()
+    {
+        QFETCH(QString, schema);
+        const QList<Word> words{{"apple", "苹果"}, {"éclair", "闪电泡芙"}, {"plum", "李子"}};
+        if (schema.isEmpty()) {
+            createStore(path(), words);
+        } else {
+            for (const QString &statement : schema.split(QStringLiteral("; ")))
+                wordbank::exec(path(), statement);
+            for (const Word &w : words)
+                wordbank::exec(path(), "INSERT INTO d_dict VALUES (?, ?)", {w.name, w.china});
+        }
+        WordTable table(path());
+        WordModel *model = table.model();
+        const std::function<void()> refused[] = {
+            [&] { table.addWord(QStringLiteral("apple"), QStringLiteral("又一个")); },
+            [&] { table.addWord(QStringLiteral("APPLE"), QString()); },
+            [&] { table.setText(model->index(2, 0), QStringLiteral("Apple")); },
+        };
+        for (const auto &change : refused) {
+            try {
+                change();
+                QFAIL("a held word was stored");
+            } catch (const DuplicateWord &) {
+            }
+        }
+        QCOMPARE(wordbank::stored(path()), words);
+        // Its own word in other letters, a new word, and letters SQLite's
+        // NOCASE does not fold (as the unique index would not).
+        table.setText(model->index(2, 0), QStringLiteral("PLUM"));
+        table.addWord(QStringLiteral("melon"), QStringLiteral("瓜"));
+        table.addWord(QStringLiteral("ÉCLAIR"), QStringLiteral("大写"));
+        const QList<Word> expected{
+            {"apple", "苹果"}, {"éclair", "闪电泡芙"}, {"PLUM", "李子"}, {"melon", "瓜"}, {"ÉCLAIR", "大写"}};
+        QCOMPARE(wordbank::stored(path()), expected);
+        QCOMPARE(modelWords(model), expected);
     }
 };
 

@@ -54,13 +54,11 @@ int main(int argc, char *argv[])
         return 1;
     if (list.words.size() < minimum) {
         say(stderr, QStringLiteral("%1：只有 %2 个单词，至少需要 %3 个。")
-                        .arg(args[0])
-                        .arg(list.words.size())
-                        .arg(minimum));
+                        .arg(args[0], QString::number(list.words.size()), QString::number(minimum)));
         return 1;
     }
     if (checkOnly) {
-        say(stdout, QStringLiteral("%1：%2 个单词，没有问题。").arg(args[0]).arg(list.words.size()));
+        say(stdout, QStringLiteral("%1：%2 个单词，没有问题。").arg(args[0], QString::number(list.words.size())));
         return 0;
     }
     try {
@@ -69,6 +67,6 @@ int main(int argc, char *argv[])
         say(stderr, e.text());
         return 1;
     }
-    say(stdout, QStringLiteral("%1：%2 个单词。").arg(args[1]).arg(list.words.size()));
+    say(stdout, QStringLiteral("%1：%2 个单词。").arg(args[1], QString::number(list.words.size())));
     return 0;
 }

@@ -3,8 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wordstore {
 
@@ -25,9 +30,11 @@ enum : int {
     Constraint = 19,
     Auth = 23,
     NotADb = 26,
-    ConstraintPrimaryKey = 1555,
     ConstraintNotNull = 1299,
     ConstraintUnique = 2067,
+    ReadOnlyRecovery = 264,   // a WAL needs recovery that only a writer can make
+    ReadOnlyRollback = 776,   // a hot journal needs rolling back
+    ReadOnlyDirectory = 1544, // the folder is not writable
 };
 
 int codeOf(const QSqlError &error)
@@ -36,6 +43,34 @@ int codeOf(const QSqlError &error)
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? code : -1;
 }
+
+QString needsRecovery()
+{
+    return QStringLiteral("词库文件需要恢复（上次写入没有完成），但它是只读的，本程序无法恢复它；"
+                          "请让能写入它的用户打开一次词库");
+}
+
+// What this user may do, as the kernel will judge it (root included).
+bool mayAccess(const QString &path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
+
+// A rollback journal whose header is written: a transaction to roll back.
+bool hasJournalHeader(const QString &path)
+{
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    // One that cannot be read is taken as hot, as SQLite itself takes it.
+    return !file.open(QIODevice::ReadOnly) || file.read(8) == magic;
+}
+
+// SQLite's lock bytes in the database file: the range that readers lock
+// shared and that a writer (and a checkpoint on close) must lock alone.
+constexpr off_t sharedFirst = 0x40000000 + 2;
+constexpr off_t sharedSize = 510;
 
 // A little longer than a quiz turn or an add of the other copy ever holds its lock.
 constexpr int busyTimeoutMs = 5000;
@@ -71,6 +106,10 @@ QString causeOf(const QSqlError &error)
     case NoMem:
         return QStringLiteral("内存不足");
     case ReadOnly:
+        if (code == ReadOnlyRollback || code == ReadOnlyRecovery)
+            return needsRecovery();
+        if (code == ReadOnlyDirectory)
+            return QStringLiteral("词库所在的文件夹不能写入");
         return QStringLiteral("词库文件是只读的，不能写入");
     case IoErr:
         return QStringLiteral("读写磁盘时出错");
@@ -94,15 +133,36 @@ QString causeOf(const QSqlError &error)
 
 bool isDuplicate(const QSqlError &error)
 {
-    const int code = codeOf(error);
-    return code == ConstraintUnique || code == ConstraintPrimaryKey;
+    // Only d_name's own unique rule: another column's, a CHECK or a trigger
+    // refuses for a reason of its own.
+    return codeOf(error) == ConstraintUnique
+           && error.databaseText().contains(QLatin1String("d_dict.d_name"), Qt::CaseInsensitive);
 }
 
 void throwWriteError(const QSqlError &error, const QString &failed, const QString &word)
 {
+    throwWriteError(error, failed, word, causeOf(error));
+}
+
+void throwWriteError(const QSqlError &error, const QString &failed, const QString &word, const QString &cause)
+{
     if (!word.isNull() && isDuplicate(error))
         throw DuplicateWord(QStringLiteral("%1：词库中已有单词“%2”。").arg(failed, word), word);
-    throw StoreError(QStringLiteral("%1：%2。").arg(failed, causeOf(error)));
+    throw StoreError(QStringLiteral("%1：%2。").arg(failed, cause));
+}
+
+QString Connection::causeOf(const QSqlError &error) const
+{
+    // A refused write on a connection opened read-only: say why it is.
+    if (!m_readOnlyCause.isEmpty() && (codeOf(error) & 0xff) == ReadOnly && codeOf(error) != ReadOnlyRollback
+        && codeOf(error) != ReadOnlyRecovery)
+        return m_readOnlyCause;
+    return wordstore::causeOf(error);
+}
+
+void Connection::throwWriteError(const QSqlError &error, const QString &failed, const QString &word) const
+{
+    wordstore::throwWriteError(error, failed, word, causeOf(error));
 }
 
 Connection::Connection(const QString &path)
@@ -113,6 +173,7 @@ Connection::Connection(const QString &path)
             m_db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
         }
+        releaseGuard();
         throw StoreError(QStringLiteral("无法打开词库文件“%1”：%2。").arg(m_shownPath, cause));
     };
 
@@ -143,18 +204,71 @@ Connection::Connection(const QString &path)
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         fail(QStringLiteral("这不是 SQLite 数据库文件"));
 
-    // mode=rw never creates the file, even if it went away since the look above.
-    const bool writable =
-        info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    // Write access is what this user may do: the file, its folder, and for
+    // a write-ahead log the -wal and -shm files already there. A file that
+    // nobody may write is left alone even by root. A user who may not write
+    // reads without making or taking over any file beside the bank.
+    const QString folder = info.absolutePath();
+    const bool wal = head.size() >= 20 && head[19] == 2;
+    const QString walPath = m_shownPath + QStringLiteral("-wal");
+    const QString shmPath = m_shownPath + QStringLiteral("-shm");
+    const bool markedWritable = info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    if (!markedWritable || !mayAccess(m_shownPath, W_OK)) {
+        m_readOnlyCause = QStringLiteral("词库文件是只读的，不能写入");
+    } else if (!mayAccess(folder, W_OK | X_OK)) {
+        m_readOnlyCause = QStringLiteral("词库所在的文件夹“%1”不能写入，所以不能修改词库").arg(folder);
+    } else {
+        const QStringList others = wal ? QStringList{walPath, shmPath} : QStringList{m_shownPath + QStringLiteral("-journal")};
+        for (const QString &other : others) {
+            if (QFileInfo::exists(other) && !mayAccess(other, W_OK)) {
+                m_readOnlyCause =
+                    QStringLiteral("词库旁边的文件“%1”不能写入（它也许属于另一个用户），所以不能修改词库").arg(other);
+                break;
+            }
+        }
+    }
+
     QUrl url = QUrl::fromLocalFile(m_shownPath);
-    if (writable) {
+    if (m_readOnlyCause.isEmpty()) {
+        // mode=rw never creates the file, even if it went away since the look above.
         url.setQuery(QStringLiteral("mode=rw"));
-    } else if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        // Changes still in the write-ahead log must be read through it.
+    } else if (!wal) {
+        // A read-only connection in rollback mode makes no file, and SQLite
+        // refuses it a hot journal that it could not roll back.
+        url.setQuery(QStringLiteral("mode=ro"));
+    } else if (QFileInfo::exists(walPath) && QFileInfo::exists(shmPath)) {
+        // The log and its index are there: read through them, opening them
+        // read-only where this user may not write them.
+        for (const QString &other : {walPath, shmPath}) {
+            if (!mayAccess(other, R_OK))
+                fail(QStringLiteral("没有读取文件“%1”的权限，读取词库需要它").arg(other));
+        }
         url.setQuery(QStringLiteral("mode=ro"));
     } else {
-        // Read as it stands: a read-only connection would leave -wal and
-        // -shm files beside a file that nobody may change.
+        // SQLite would make the missing -wal or -shm file (owned by this user,
+        // so that the owner could no longer write), or fail where the folder
+        // is not writable. The file alone holds every committed row as long
+        // as no log holds any and no journal waits: read it as it stands.
+        if (QFileInfo(walPath).size() > 0 || hasJournalHeader(m_shownPath + QStringLiteral("-journal")))
+            fail(QStringLiteral("%1（%2）").arg(needsRecovery(), m_readOnlyCause));
+        // While it is read, the shared lock that SQLite's readers take keeps
+        // a writer from folding its log into the file on closing (only a log
+        // grown past SQLite's automatic checkpoint, 1000 pages in one run of
+        // a writer, would still be folded in meanwhile).
+        m_guard = ::open(QFile::encodeName(m_shownPath).constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = sharedFirst;
+        lock.l_len = sharedSize;
+        bool locked = m_guard >= 0 && ::fcntl(m_guard, F_OFD_SETLK, &lock) == 0;
+        for (int waited = 0; !locked && m_guard >= 0 && (errno == EAGAIN || errno == EACCES) && waited < busyTimeoutMs;
+             waited += 20) {
+            QThread::msleep(20);
+            locked = ::fcntl(m_guard, F_OFD_SETLK, &lock) == 0;
+        }
+        if (!locked)
+            fail(QStringLiteral("词库正被另一个程序写入，而%1；请稍后再试").arg(m_readOnlyCause));
         url.setQuery(QStringLiteral("mode=ro&immutable=1"));
     }
 
@@ -198,6 +312,14 @@ Connection::~Connection()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
+    releaseGuard();
+}
+
+void Connection::releaseGuard()
+{
+    if (m_guard >= 0)
+        ::close(m_guard);
+    m_guard = -1;
 }
 
 bool Connection::exec(const QString &sql)

@@ -11,8 +11,9 @@ namespace wordstore {
 // One connection to an existing word bank, under a name of its own, removed
 // from Qt's list when the object goes. Opening checks that the file is there,
 // is an SQLite database and holds d_dict with d_name and d_china; it never
-// creates a file. A file whose permissions allow nobody to write is opened
-// read-only, so writes to it fail as they would for a user without rights.
+// creates a file. Where this user may not write the bank (the file, its
+// folder, or its -wal/-shm files), it is opened read-only, creating nothing
+// beside it, and a refused write names the true cause.
 class Connection {
 public:
     explicit Connection(const QString &path);
@@ -28,11 +29,23 @@ public:
     bool exec(const QString &sql);
     const QSqlError &lastError() const { return m_error; }
 
+    // Empty when this user may write the bank, else why not (for a message).
+    const QString &readOnlyCause() const { return m_readOnlyCause; }
+    // The cause of a failure on this connection: a refused write says why
+    // the bank is read-only to this user.
+    QString causeOf(const QSqlError &error) const;
+    [[noreturn]] void throwWriteError(const QSqlError &error, const QString &failed,
+                                      const QString &word = QString()) const;
+
 private:
+    void releaseGuard();
+
     QString m_name;
     QString m_shownPath;
     QSqlDatabase m_db;
     QSqlError m_error;
+    QString m_readOnlyCause;
+    int m_guard = -1; // holds a shared lock while the file is read as it stands
 };
 
 // The cause of a database failure, for a message: "磁盘已满", "文件是只读的"...
@@ -43,6 +56,9 @@ bool isDuplicate(const QSqlError &error);
 // (only when word is given), else StoreError. failed says what did not happen.
 [[noreturn]] void throwWriteError(const QSqlError &error, const QString &failed,
                                   const QString &word = QString());
+// The same with the cause given.
+[[noreturn]] void throwWriteError(const QSqlError &error, const QString &failed, const QString &word,
+                                  const QString &cause);
 // A Qt connection name that no other connection of the process has.
 QString newConnectionName();
 // Empty text stays text: a null QString would be stored as NULL.

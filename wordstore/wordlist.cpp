@@ -43,7 +43,7 @@ WordList parseWordList(const QByteArray &text)
         if (bytes.isEmpty())
             continue;
         auto refuse = [&](const QString &why) {
-            list.errors << QStringLiteral("第 %1 行：%2").arg(lineNo).arg(why);
+            list.errors << QStringLiteral("第 %1 行：%2").arg(QString::number(lineNo), why);
         };
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString line = utf8.decode(bytes);
@@ -65,13 +65,17 @@ WordList parseWordList(const QByteArray &text)
             refuse(QStringLiteral("单词“%1”的翻译是空的").arg(word.name));
             continue;
         }
+        if (const QString why = nulRefusal(word.name, word.china); !why.isEmpty()) {
+            refuse(why);
+            continue;
+        }
         if (hasOuterBlanks(word.name) || hasOuterBlanks(word.china)) {
             refuse(QStringLiteral("单词或翻译的前后有空白"));
             continue;
         }
         const QString key = storeFold(word.name);
         if (seen.contains(key)) {
-            refuse(QStringLiteral("单词“%1”与第 %2 行重复").arg(word.name).arg(seen.value(key)));
+            refuse(QStringLiteral("单词“%1”与第 %2 行重复").arg(word.name, QString::number(seen.value(key))));
             continue;
         }
         seen.insert(key, lineNo);

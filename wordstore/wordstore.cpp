@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void readFailed(const Connection &c, const QSqlError &error)
 {
-    throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(c.shownPath(), causeOf(error)));
+    throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(c.shownPath(), c.causeOf(error)));
 }
 
 QString textAt(const QSqlQuery &q, int column, qint64 row, const Connection &c)
@@ -23,14 +23,19 @@ QString textAt(const QSqlQuery &q, int column, qint64 row, const Connection &c)
     const QVariant value = q.value(column);
     if (value.isNull()) {
         throw StoreError(QStringLiteral("词库“%1”第 %2 行的 %3 是空值（NULL），无法读取。")
-                             .arg(c.shownPath())
-                             .arg(row + 1)
-                             .arg(q.record().fieldName(column)));
+                             .arg(c.shownPath(), QString::number(row + 1), q.record().fieldName(column)));
     }
     return value.toString();
 }
 
 } // namespace
+
+QString nulRefusal(const QString &word, const QString &china)
+{
+    if (!word.contains(QChar(0)) && !china.contains(QChar(0)))
+        return QString();
+    return QStringLiteral("单词或翻译中有空字符（NUL，U+0000），词库不能保存这样的文字");
+}
 
 QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QString &path)
 {
@@ -47,8 +52,7 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
         rows.count = span.count;
         if (rows.count < 3) {
             throw StoreError(QStringLiteral("词库中的单词太少：词库“%1”只有 %2 个单词，至少需要 3 个。")
-                                 .arg(c.shownPath())
-                                 .arg(rows.count));
+                                 .arg(c.shownPath(), QString::number(rows.count)));
         }
 
         const qint64 m = pick(rows.count);
@@ -66,7 +70,7 @@ QuizRows readQuizRows(const std::function<qint64(qint64 count)> &pick, const QSt
             if (!q.next()) {
                 if (q.lastError().isValid())
                     readFailed(c, q.lastError());
-                throw StoreError(QStringLiteral("词库“%1”在第 %2 行之后没有单词了。").arg(c.shownPath()).arg(m + i));
+                throw StoreError(QStringLiteral("词库“%1”在第 %2 行之后没有单词了。").arg(c.shownPath(), QString::number(m + i)));
             }
             if (i == 0)
                 rows.word = textAt(q, 1, m, c);
@@ -86,6 +90,10 @@ void createStore(const QString &path, const QList<Word> &words)
     auto fail = [&](const QString &cause) {
         throw StoreError(QStringLiteral("无法建立词库文件“%1”：%2。").arg(shown, cause));
     };
+    for (int i = 0; i < words.size(); ++i) {
+        if (const QString why = nulRefusal(words[i].name, words[i].china); !why.isEmpty())
+            fail(QStringLiteral("第 %1 个单词：%2").arg(QString::number(i + 1), why));
+    }
     // NewOnly: an existing file, even one that appears meanwhile, is never touched.
     {
         QFile file(path);
@@ -136,8 +144,7 @@ void createStore(const QString &path, const QList<Word> &words)
             QSqlDatabase::removeDatabase(name);
             if (failedAt >= 0)
                 throwWriteError(error, QStringLiteral("无法建立词库文件“%1”：第 %2 个单词没有写入")
-                                           .arg(shown)
-                                           .arg(failedAt + 1),
+                                           .arg(shown, QString::number(failedAt + 1)),
                                 asText(words[failedAt].name));
             if (error.isValid())
                 fail(causeOf(error));

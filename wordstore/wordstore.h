@@ -31,6 +31,11 @@ private:
 // The word bank's file name, looked for in the current directory.
 QString fileName();
 
+// Why text that holds NUL (U+0000) is refused, or empty when none does: the
+// store compares words only up to a NUL, so "a\0b" and "a\0c" would be one
+// word. The same text for the word list and the editor.
+QString nulRefusal(const QString &word, const QString &china = QString());
+
 // One word record: d_name and d_china.
 struct Word {
     QString name;

@@ -19,6 +19,32 @@ void requireWholeCharacters(const QString &text, const QString &failed)
         throw StoreError(QStringLiteral("%1：文字中有不成对的 UTF-16 代理字符，无法照原样保存。").arg(failed));
 }
 
+// Whether d_dict has a unique index on d_name alone that ignores letter case
+// as the store's own schema makes it; then SQLite itself refuses a held word.
+bool refusesHeldWords(const QSqlDatabase &db, QSqlError &error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "SELECT 1 FROM pragma_index_list('d_dict') AS i WHERE i.\"unique\" = 1 AND i.partial = 0 "
+            "AND (SELECT count(*) FROM pragma_index_xinfo(i.name) WHERE key = 1) = 1 "
+            "AND EXISTS (SELECT 1 FROM pragma_index_xinfo(i.name) WHERE key = 1 "
+            "AND name = 'd_name' COLLATE NOCASE AND coll = 'NOCASE' COLLATE NOCASE) LIMIT 1"))) {
+        error = q.lastError();
+        return false;
+    }
+    const bool found = q.next();
+    error = q.lastError();
+    return found;
+}
+
+void requireNoNul(const QString &word, const QString &china, const QString &failed)
+{
+    if (const QString why = nulRefusal(word, china); !why.isEmpty())
+        // The quoted text shows its NUL, which would end the message early.
+        throw StoreError(QStringLiteral("%1：%2。").arg(QString(failed).replace(QChar(0), QChar(0x2400)), why));
+}
+
 } // namespace
 
 WordModel::WordModel(WordTable &table, const Connection &connection, const RowSpan &span)
@@ -51,8 +77,9 @@ QVariant WordModel::data(const QModelIndex &index, int role) const
 
 QVariant WordModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // Captions for the user; the columns stay d_name and d_china.
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral("d_name") : QStringLiteral("d_china");
+        return section == 0 ? QStringLiteral("单词") : QStringLiteral("中文翻译");
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -104,9 +131,25 @@ const WordModel::Page *WordModel::page(int number) const
         return p;
     }
     // While the rows change, the views hear of it before the count is new.
-    if (m_changing || readPage(number).isValid())
+    if (m_changing)
         return nullptr;
+    if (const QSqlError error = readPage(number); error.isValid()) {
+        pageUnreadable(number, error);
+        return nullptr;
+    }
     return &m_pages.back();
+}
+
+void WordModel::pageUnreadable(int number, const QSqlError &error) const
+{
+    if (m_readFailureSent)
+        return;
+    m_readFailureSent = true;
+    const qint64 first = qint64(number) * pageRows + 1;
+    emit const_cast<WordModel *>(this)->readFailed(
+        QStringLiteral("无法读取词库“%1”的第 %2 至 %3 行：%4。这些行显示为空白。")
+            .arg(m_connection.shownPath(), QString::number(first),
+                 QString::number(first + pageSize(number) - 1), causeOf(error)));
 }
 
 QSqlError WordModel::readPage(int number) const
@@ -220,6 +263,8 @@ void WordTable::open(const QString &path)
     m_connection = std::make_unique<Connection>(path);
     RowSpan span;
     QSqlError error = readRowSpan(m_connection->database(), span);
+    if (!error.isValid())
+        m_checkHeldWords = !refusesHeldWords(m_connection->database(), error);
     if (!error.isValid()) {
         m_model.reset(new WordModel(*this, *m_connection, span));
         // The grid shows the first rows at once: rows that cannot be read
@@ -228,8 +273,9 @@ void WordTable::open(const QString &path)
             error = m_model->readPage(0);
     }
     if (error.isValid()) {
+        const QString cause = m_connection->causeOf(error);
         close();
-        throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, causeOf(error)));
+        throw StoreError(QStringLiteral("无法读取词库“%1”：%2。").arg(m_path, cause));
     }
 }
 
@@ -253,6 +299,30 @@ void WordTable::requireOpen(const QString &failed) const
 {
     if (!isOpen())
         throw StoreError(QStringLiteral("%1：词库没有打开。").arg(failed));
+}
+
+void WordTable::throwNoRow(int row, const QString &failed) const
+{
+    const QSqlError error =
+        row >= 0 && row < m_model->rowCount() ? m_model->readPage(row / WordModel::pageRows) : QSqlError();
+    throw StoreError(QStringLiteral("%1：%2。")
+                         .arg(failed, error.isValid() ? causeOf(error) : QStringLiteral("表格中没有这个位置")));
+}
+
+QSqlError WordTable::refuseHeldWord(QSqlQuery &q, const QString &word, qint64 rowid) const
+{
+    if (!m_checkHeldWords)
+        return QSqlError();
+    if (!q.prepare(QStringLiteral("SELECT 1 FROM d_dict WHERE d_name = ? COLLATE NOCASE AND rowid <> ? LIMIT 1")))
+        return q.lastError();
+    q.addBindValue(asText(word));
+    q.addBindValue(rowid);
+    if (!q.exec())
+        return q.lastError();
+    if (q.next()) // as SQLite reports a taken unique key
+        return QSqlError(QString(), QStringLiteral("UNIQUE constraint failed: d_dict.d_name"),
+                         QSqlError::StatementError, QStringLiteral("2067"));
+    return q.lastError();
 }
 
 void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const QString &failed,
@@ -282,10 +352,10 @@ void WordTable::write(const std::function<QSqlError(QSqlQuery &)> &change, const
     if (const QSqlError reread = readRowSpan(m_connection->database(), span); reread.isValid()) {
         m_model->showSpan(m_model->span());
         throw StoreError(QStringLiteral("%1：%2；之后也无法重新读取词库：%3。")
-                             .arg(failed, causeOf(error), causeOf(reread)));
+                             .arg(failed, m_connection->causeOf(error), m_connection->causeOf(reread)));
     }
     m_model->showSpan(span);
-    throwWriteError(error, failed, word);
+    m_connection->throwWriteError(error, failed, word);
 }
 
 int WordTable::addWord(const QString &word, const QString &china)
@@ -294,9 +364,12 @@ int WordTable::addWord(const QString &word, const QString &china)
     requireOpen(failed);
     requireWholeCharacters(word, failed);
     requireWholeCharacters(china, failed);
+    requireNoNul(word, china, failed);
     qint64 after = 0;
     write(
         [&](QSqlQuery &q) {
+            if (const QSqlError held = refuseHeldWord(q, word, -1); held.isValid())
+                return held;
             if (!q.prepare(QStringLiteral("INSERT INTO d_dict (d_name, d_china) VALUES (?, ?)")))
                 return q.lastError();
             q.addBindValue(asText(word));
@@ -322,22 +395,41 @@ void WordTable::setText(const QModelIndex &index, const QString &text)
 {
     const QString failed = QStringLiteral("“%1”没有保存到词库“%2”").arg(shortened(text), m_path);
     requireOpen(failed);
-    const qint64 rowid = index.model() == m_model.get() ? m_model->rowidAt(index.row()) : -1;
-    if (rowid < 0 || index.column() < 0 || index.column() >= m_model->columnCount())
+    if (index.model() != m_model.get() || index.column() < 0 || index.column() >= m_model->columnCount())
         throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
     requireWholeCharacters(text, failed);
+    requireNoNul(text, QString(), failed);
+    const qint64 rowid = m_model->rowidAt(index.row());
+    if (rowid < 0)
+        throwNoRow(index.row(), failed);
     const bool isWord = index.column() == 0;
-    write(
-        [&](QSqlQuery &q) {
-            // The column's name comes from here, never from outside.
-            if (!q.prepare(isWord ? QStringLiteral("UPDATE d_dict SET d_name = ? WHERE rowid = ?")
-                                  : QStringLiteral("UPDATE d_dict SET d_china = ? WHERE rowid = ?")))
-                return q.lastError();
-            q.addBindValue(asText(text));
-            q.addBindValue(rowid);
-            return q.exec() ? QSqlError() : q.lastError();
-        },
-        failed, isWord ? asText(text) : QString());
+    bool gone = false;
+    try {
+        write(
+            [&](QSqlQuery &q) {
+                if (isWord) {
+                    if (const QSqlError held = refuseHeldWord(q, text, rowid); held.isValid())
+                        return held;
+                }
+                // The column's name comes from here, never from outside.
+                if (!q.prepare(isWord ? QStringLiteral("UPDATE d_dict SET d_name = ? WHERE rowid = ?")
+                                      : QStringLiteral("UPDATE d_dict SET d_china = ? WHERE rowid = ?")))
+                    return q.lastError();
+                q.addBindValue(asText(text));
+                q.addBindValue(rowid);
+                if (!q.exec())
+                    return q.lastError();
+                // No row changed: another program deleted it since it was read.
+                gone = q.numRowsAffected() == 0;
+                return gone ? QSqlError(QString(), QStringLiteral("no such row"), QSqlError::StatementError)
+                            : QSqlError();
+            },
+            failed, isWord ? asText(text) : QString());
+    } catch (const StoreError &) {
+        if (gone)
+            throw StoreError(QStringLiteral("%1：这一行已不在词库中，可能已被另一个程序删除。").arg(failed));
+        throw;
+    }
 }
 
 void WordTable::removeRows(const QList<int> &rows)
@@ -352,7 +444,7 @@ void WordTable::removeRows(const QList<int> &rows)
     for (int row : sorted) {
         const qint64 rowid = m_model->rowidAt(row);
         if (rowid < 0)
-            throw StoreError(QStringLiteral("%1：表格中没有这个位置。").arg(failed));
+            throwNoRow(row, failed);
         rowids.append(rowid);
     }
     write(

@@ -40,6 +40,12 @@ public:
     // Rows read and held now: at most pageRows * cachedPages.
     int cachedRows() const;
 
+signals:
+    // Rows that a view asked for could not be read (a damaged file, for
+    // instance): they show empty. Sent once per opening, so that a view that
+    // paints again and again is not answered with message after message.
+    void readFailed(const QString &text);
+
 private:
     friend class WordTable;
 
@@ -68,8 +74,12 @@ private:
     const Page *page(int number) const;
     int pageSize(int number) const;
 
+    // Notes a page that could not be read; the first time, says so.
+    void pageUnreadable(int number, const QSqlError &error) const;
+
     WordTable &m_table;
     const Connection &m_connection;
+    mutable bool m_readFailureSent = false;
     RowSpan m_span;
     int m_rows = 0;
     bool m_changing = false;
@@ -118,10 +128,18 @@ private:
     void write(const std::function<QSqlError(QSqlQuery &)> &change, const QString &failed,
                const QString &word = QString(), const QList<int> &removed = {});
     void requireOpen(const QString &failed) const;
+    // A model row that has no rowid to change: the page's read error (a
+    // damaged file) or, when it reads, a row beyond the table.
+    [[noreturn]] void throwNoRow(int row, const QString &failed) const;
+    // When the table has no unique index that refuses a held word (a bank
+    // made elsewhere), refuses it here: a duplicate error when another row
+    // than rowid holds word, letter case aside.
+    QSqlError refuseHeldWord(QSqlQuery &q, const QString &word, qint64 rowid) const;
 
     QString m_path;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<WordModel> m_model;
+    bool m_checkHeldWords = false;
 };
 
 } // namespace wordstore

@@ -47,6 +47,10 @@ struct Room {
 };
 
 void drawRoom(QPainter &p, const Room &room);
+// Where the room's figures put ink: for each figure, the bounding boxes of
+// its ink in bands a few rows high, so that tests can check that no control
+// of a screen covers them.
+QJsonArray figureRegions(const Room &room);
 void drawFigure(QPainter &p, const Figure &f);
 void drawRug(QPainter &p, const QRectF &r);
 void drawFlower(QPainter &p, QPointF centre, qreal radius, QColor petal);

@@ -66,16 +66,20 @@ Room room(QSize size, qreal bandTop, qreal bandHeight, qreal floorTop)
     return r;
 }
 
-// The room as the word bank editor and the quiz show it (623 x 375 of it).
+// The room as the word bank editor and the quiz show it (623 x 375 of it;
+// the about page shows 621 x 373 of its own copy of the room).
+// The figures stand where neither screen has a control: the large one between
+// the editor's buttons and its grid, below the quiz's options; the small ones
+// in the corner below the editor's buttons.
 Room roomLayout()
 {
     Room r = room(QSize(726, 462), 196, 34, 276);
     r.rugs = {QRectF(380, 296, 150, 46), QRectF(500, 330, 150, 48)};
     r.figures = {
-        {QPointF(30, 352), 92, QColor(170, 205, 245), QColor(120, 70, 30)},
-        {QPointF(150, 362), 210, QColor(255, 214, 60), QColor(92, 52, 22), true},
-        {QPointF(64, 368), 84, QColor(206, 170, 236), QColor(70, 40, 20)},
-        {QPointF(24, 374), 76, QColor(170, 230, 190), QColor(140, 80, 35)},
+        {QPointF(165, 367), 64, QColor(255, 214, 60), QColor(92, 52, 22), true},
+        {QPointF(14, 368), 52, QColor(170, 205, 245), QColor(120, 70, 30)},
+        {QPointF(52, 368), 29, QColor(206, 170, 236), QColor(70, 40, 20)},
+        {QPointF(88, 368), 29, QColor(170, 230, 190), QColor(140, 80, 35)},
     };
     return r;
 }
@@ -91,7 +95,8 @@ void drawStartBackground()
         {QPointF(22, 560), 104, QColor(170, 205, 245), QColor(120, 70, 30)},
         {QPointF(96, 586), 268, QColor(255, 214, 60), QColor(92, 52, 22), true},
         {QPointF(42, 592), 96, QColor(206, 170, 236), QColor(70, 40, 20)},
-        {QPointF(164, 598), 84, QColor(170, 230, 190), QColor(140, 80, 35)},
+        // Below the picture buttons' row, clear of the first button.
+        {QPointF(176, 590), 60, QColor(170, 230, 190), QColor(140, 80, 35)},
     };
     drawRoom(p, r);
 
@@ -127,6 +132,7 @@ void drawStartBackground()
     p.end();
     save(img, QStringLiteral("main.jpg"),
          {{QStringLiteral("text"), text.blocks()},
+          {QStringLiteral("figures"), figureRegions(r)},
           {QStringLiteral("labelBoxes"), labels},
           {QStringLiteral("labelColour"), colour::labelPink.name()}});
 }
@@ -151,27 +157,30 @@ void drawRoomBackground()
 {
     QImage img = canvas(726, 462);
     QPainter p(&img);
-    drawRoom(p, roomLayout());
+    const Room r = roomLayout();
+    drawRoom(p, r);
     p.end();
-    save(img, QStringLiteral("room.jpg"));
+    save(img, QStringLiteral("room.jpg"), {{QStringLiteral("figures"), figureRegions(r)}});
 }
 
 void drawReadAloudBackground()
 {
     // Closer in: everything larger, the yellow gown at the lower left and a
-    // rug at the lower right.
+    // rug at the lower right. The text box covers most of the screen: the
+    // yellow figure stands left of it, the small one between the voice
+    // label and the speak button.
     QImage img = canvas(668, 453);
     QPainter p(&img);
     Room r = room(img.size(), 150, 46, 252);
     r.zoom = 1.4;
     r.rugs = {QRectF(410, 292, 240, 84)};
     r.figures = {
-        {QPointF(20, 420), 150, QColor(170, 205, 245), QColor(120, 70, 30)},
-        {QPointF(150, 452), 330, QColor(255, 214, 60), QColor(92, 52, 22), true},
+        {QPointF(220, 371), 52, QColor(170, 205, 245), QColor(120, 70, 30)},
+        {QPointF(20, 306), 72, QColor(255, 214, 60), QColor(92, 52, 22), true},
     };
     drawRoom(p, r);
     p.end();
-    save(img, QStringLiteral("readaloud.jpg"));
+    save(img, QStringLiteral("readaloud.jpg"), {{QStringLiteral("figures"), figureRegions(r)}});
 }
 
 void drawAboutBackground()
@@ -201,6 +210,7 @@ void drawAboutBackground()
     p.end();
     save(img, QStringLiteral("about.jpg"),
          {{QStringLiteral("text"), text.blocks()},
+          {QStringLiteral("figures"), figureRegions(r)},
           {QStringLiteral("shown"), QJsonArray{621, 373}},
           {QStringLiteral("button"), QJsonArray{288, 328, 75, 27}}});
 }

@@ -1,5 +1,6 @@
 #include "draw.h"
 
+#include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -378,6 +379,30 @@ void drawRoom(QPainter &p, const Room &room)
     drawFloor(p, room);
     for (const Figure &f : room.figures)
         drawFigure(p, f);
+}
+
+QJsonArray figureRegions(const Room &room)
+{
+    constexpr int band = 6;
+    QJsonArray regions;
+    for (const Figure &f : room.figures) {
+        QImage layer(room.size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawFigure(p, f);
+        p.end();
+        for (int top = 0; top < layer.height(); top += band) {
+            QRect ink;
+            for (int y = top; y < std::min(top + band, layer.height()); ++y)
+                for (int x = 0; x < layer.width(); ++x)
+                    if (qAlpha(layer.pixel(x, y)) > 0)
+                        ink |= QRect(x, y, 1, 1);
+            if (!ink.isNull())
+                regions.append(QJsonArray{ink.x(), ink.y(), ink.width(), ink.height()});
+        }
+    }
+    return regions;
 }
 
 void drawLabelBox(QPainter &p, const QRectF &box, const QBrush &fill, const QString &label)

@@ -69,6 +69,24 @@ TestProgram::~TestProgram()
     QDir::setCurrent(m_oldDir);
 }
 
+void TestProgram::openScreen(Screen &screen)
+{
+    MainForm &m = program->main();
+    const QString &name = screen.name();
+    [&] {
+        QVERIFY2(m.isLoaded(), "the start screen is not open");
+        QWidget *button = name == QLatin1String("Form1")   ? m.Image3.data()
+                          : name == QLatin1String("Form2") ? m.Image2.data()
+                          : name == QLatin1String("Form3") ? m.Image7.data()
+                          : name == QLatin1String("Form4") ? m.Image4.value(0).data()
+                                                           : nullptr;
+        QVERIFY2(button, qPrintable(name));
+        click(button);
+        QVERIFY2(screen.isLoaded(), qPrintable(name + QStringLiteral(" did not open: ") + messages.errors.join('\n')));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
+    }();
+}
+
 void TestProgram::settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

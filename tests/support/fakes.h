@@ -84,6 +84,14 @@ public:
     std::unique_ptr<Program> program;
 
     Runtime &runtime() { return program->runtime(); }
+
+    // Opens a screen with its button on the start screen, as a user does, and
+    // waits until its window is on the screen.
+    template <class Form> Form &open(Form &screen)
+    {
+        openScreen(screen);
+        return screen;
+    }
     int endCount = 0;
     QString dir() const { return m_dir.path(); }
 
@@ -93,6 +101,8 @@ public:
     static QList<QWidget *> visibleWindows();
 
 private:
+    void openScreen(Screen &screen);
+
     QTemporaryDir m_dir;
     QString m_oldDir;
 };

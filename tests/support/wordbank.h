@@ -3,6 +3,7 @@
 #include "wordstore/wordstore.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 
@@ -21,6 +22,13 @@ void exec(const QString &path, const QString &sql, const QVariantList &values = 
 
 // One value of a one-row query, e.g. "SELECT typeof(d_china) FROM d_dict WHERE d_name = ?".
 QVariant value(const QString &path, const QString &sql, const QVariantList &values = {});
+
+// Damages the file in the middle of d_dict: the header of the middle leaf
+// page of its table b-tree is overwritten, so that the rows on that page
+// cannot be read while the rest of the file can (the row count comes from the
+// unique index). Needs a bank of a few thousand rows with no connection open.
+// Returns the first and last rowid that the damaged page held.
+QPair<qint64, qint64> damageMiddleLeaf(const QString &path);
 
 } // namespace wordbank
 
