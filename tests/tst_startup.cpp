@@ -2,9 +2,9 @@
 #include "support/fakes.h"
 
 #include <QAbstractButton>
-#include <QSqlDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
 
