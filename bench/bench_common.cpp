@@ -171,6 +171,23 @@ QString realBank(const QString &dir, int rows, bool gaps)
     return gapped;
 }
 
+void floorRead(const QString &bank, qint64 rowid, int rows)
+{
+    wordstore::Connection c(bank);
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT rowid, d_name, d_china FROM d_dict WHERE rowid >= ? ORDER BY rowid LIMIT ?"));
+    q.addBindValue(rowid);
+    q.addBindValue(rows);
+    if (!q.exec())
+        throw std::runtime_error("floor: the select failed");
+    int read = 0;
+    while (q.next())
+        read += q.value(1).toString().isEmpty() && q.value(2).toString().isEmpty() ? 0 : 1;
+    if (read == 0)
+        throw std::runtime_error("floor: no row read");
+}
+
 QString spread(const Sample &s, int decimals)
 {
     return QStringLiteral("%1 / %2 / %3")

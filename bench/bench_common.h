@@ -73,6 +73,10 @@ QString realTranslation(int index);
 // its rows (spread at random) deleted afterwards. Made once a run.
 QString realBank(const QString &dir, int rows, bool gaps);
 
+// The floor of a store read: an open of the bank as the store opens it and
+// a SELECT of `rows` rows by rowid from `rowid` on, every text read.
+void floorRead(const QString &bank, qint64 rowid, int rows);
+
 // Min/median/max of a sample, e.g. "0.412 / 0.455 / 1.210".
 QString spread(const Sample &s, int decimals = 3);
 // One figure beside its floor of the same run and its target.

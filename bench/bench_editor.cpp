@@ -94,20 +94,6 @@ private:
     bool m_gridPainted = false;
 };
 
-// The editor's floor: the same open and a page of rows read by rowid.
-void floorPage(const QString &bank, qint64 rowid)
-{
-    wordstore::Connection c(bank);
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, d_name, d_china FROM d_dict WHERE rowid >= ? ORDER BY rowid LIMIT 256"));
-    q.addBindValue(rowid);
-    if (!q.exec() || !q.next())
-        throw std::runtime_error("floor: the select failed");
-    while (q.next())
-        q.value(1).toString();
-}
-
 } // namespace
 
 void openEditor(const QString &dir)
@@ -125,7 +111,7 @@ void openEditor(const QString &dir)
                 open.add(editor.open());
                 editor.back();
                 const double t0 = nowMs();
-                floorPage(bank, 1);
+                floorRead(bank, 1, 256); // the same open and a page of rows
                 floor.add(nowMs() - t0);
             }
         }

@@ -12,26 +12,6 @@
 #include <stdexcept>
 
 namespace bench {
-namespace {
-
-void floorTurn(const QString &path, qint64 rowid)
-{
-    wordstore::Connection c(path);
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT rowid, d_name, d_china FROM d_dict WHERE rowid >= ? ORDER BY rowid LIMIT 3"));
-    q.addBindValue(rowid);
-    if (!q.exec())
-        throw std::runtime_error("floor: the select failed");
-    int read = 0;
-    while (q.next())
-        read += q.value(1).toString().isEmpty() ? 0 : 1;
-    if (read == 0)
-        throw std::runtime_error("floor: no row read");
-}
-
-} // namespace
-
 void quizTurn(const QString &dir)
 {
     heading(QStringLiteral("Quiz turn, store part, 1000000 rows of real-length text"));
@@ -44,7 +24,7 @@ void quizTurn(const QString &dir)
         wordstore::readQuizRows([&](qint64 n) { return count = n, qint64(0); }, path);
         for (int i = 0; i < 20; ++i) { // a warm file cache for both
             wordstore::readQuizRows([&](qint64 n) { return uniform(n - 2); }, path);
-            floorTurn(path, 1 + uniform(rows - 2));
+            floorRead(path, 1 + uniform(rows - 2), 3);
         }
         Sample store, floor;
         for (int round = 0; round < rounds; ++round) {
@@ -54,7 +34,7 @@ void quizTurn(const QString &dir)
                 store.add(nowMs() - t0);
                 const qint64 rowid = 1 + uniform(rows - 2);
                 t0 = nowMs();
-                floorTurn(path, rowid);
+                floorRead(path, rowid, 3);
                 floor.add(nowMs() - t0);
             }
         }

@@ -83,23 +83,6 @@ QList<Word> gridWords(Form1 &f)
     return words;
 }
 
-// Edits a cell as a user does: a double click, new text, Enter.
-void editCell(Form1 &f, int row, int column, const QString &text)
-{
-    const QModelIndex index = f.DataGrid1->model()->index(row, column);
-    f.DataGrid1->scrollTo(index);
-    const QPoint at = f.DataGrid1->visualRect(index).center();
-    QTest::mouseClick(f.DataGrid1->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(f.DataGrid1->viewport(), Qt::LeftButton, {}, at);
-    auto *editor = f.DataGrid1->viewport()->findChild<QLineEdit *>();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Backspace);
-    type(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the edit is stored once the editor has closed
-}
-
 void clickRow(Form1 &f, int row, Qt::KeyboardModifiers modifiers = {})
 {
     const QModelIndex index = f.DataGrid1->model()->index(row, 0);
@@ -121,6 +104,16 @@ void startEdit(Form1 &f, int row, int column, const QString &text)
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
     type(editor, text);
+}
+
+// Edits a cell as a user does: a double click, new text, Enter.
+void editCell(Form1 &f, int row, int column, const QString &text)
+{
+    startEdit(f, row, column, text);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(f.DataGrid1->viewport()->findChild<QLineEdit *>(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the edit is stored once the editor has closed
 }
 
 // The grid's open cell editor, if any.
