@@ -7,6 +7,7 @@
 
 #include "screens/textguard.h"
 #include "support/fakes.h"
+#include "support/widgets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,30 +19,10 @@
 namespace bench {
 namespace {
 
-QString text(int n, bool lineBreaks)
+// Sets the text and lets the box settle before anything is timed.
+void setTextSettled(QWidget *box, const QString &t)
 {
-    // Dictionary-like: words, parts of speech and Chinese translations.
-    const QString chunk = QStringLiteral("apple n. 苹果；苹果树 banana n. 香蕉 ");
-    QString t;
-    t.reserve(n + chunk.size());
-    while (t.size() < n) {
-        t += chunk;
-        if (lineBreaks && t.size() % 80 < chunk.size())
-            t += u'\n';
-    }
-    t.truncate(n);
-    return t;
-}
-
-void setTextOf(QWidget *box, const QString &t)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        line->setText(t);
-    } else {
-        auto *plain = qobject_cast<QPlainTextEdit *>(box);
-        plain->setPlainText(t);
-        plain->moveCursor(QTextCursor::End);
-    }
+    setTextOf(box, t);
     QCoreApplication::processEvents();
 }
 
@@ -100,8 +81,8 @@ void pasteLongText(const QString &dir)
     line(QStringLiteral("  (the clipboard is this process's own: a paste from another program on X11 adds the\n"
                         "   X server's transfer of the text, which no box can spare)"));
     const int bigSize = 10 * 1000 * 1000;
-    const QString big = text(bigSize, false);
-    const QString bigLines = text(bigSize, true);
+    const QString big = dictionaryText(bigSize, false);
+    const QString bigLines = dictionaryText(bigSize, true);
     const QString shortText = QStringLiteral("apple");
 
     const QString bank = wordBank(dir, 1000);
@@ -139,12 +120,12 @@ void pasteLongText(const QString &dir)
             w->window()->activateWindow();
             const int refusedBefore = messages.messages.size();
 
-            setTextOf(w, QString());
+            setTextSettled(w, QString());
             b.floor.add(paste(w, shortText));
-            setTextOf(w, QString());
+            setTextSettled(w, QString());
             b.big.add(paste(w, big));
             if (b.lineBreaks) {
-                setTextOf(w, QString());
+                setTextSettled(w, QString());
                 b.bigLines.add(paste(w, bigLines));
             }
             if (lengthOf(w) != 0 || messages.messages.size() != refusedBefore + (b.lineBreaks ? 2 : 1))
@@ -152,14 +133,14 @@ void pasteLongText(const QString &dir)
 
             // Filled to the limit by a paste, then one key more (refused)
             // and a repaint, as the cursor blinks.
-            setTextOf(w, QString());
-            b.atLimit.add(paste(w, text(b.limit, false)));
+            setTextSettled(w, QString());
+            b.atLimit.add(paste(w, dictionaryText(b.limit, false)));
             if (lengthOf(w) != b.limit)
                 throw std::runtime_error("a paste up to the limit was not taken whole: " + b.name.toStdString());
-            setTextOf(w, text(b.limit - 1, false));
+            setTextSettled(w, dictionaryText(b.limit - 1, false));
             b.key.add(timed(w, [w] { QTest::keyClick(w, Qt::Key_X); }));
             b.blink.add(timed(w, [] {}));
-            setTextOf(w, QString());
+            setTextSettled(w, QString());
         }
     }
 
@@ -189,7 +170,7 @@ void pasteLongText(const QString &dir)
     plainLine->setGeometry(10, 10, 113, 25);
     window.show();
     QCoreApplication::processEvents();
-    const double unguarded = paste(plainLine, text(1000 * 1000, false));
+    const double unguarded = paste(plainLine, dictionaryText(1000 * 1000, false));
     const double unguardedBlink = timed(plainLine, [] {});
     line(QStringLiteral("A line edit without the guard, 1 MB: paste %1 ms, then %2 ms for each blink of the cursor")
              .arg(unguarded, 0, 'f', 0)

@@ -2,6 +2,7 @@
 // with a message, never cut, and the box keeps its text; the quiz refuses a
 // stored word too long for its word box instead of freezing on it.
 #include "support/fakes.h"
+#include "support/widgets.h"
 #include "support/wordbank.h"
 
 #include <QApplication>
@@ -11,42 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// The text of a line edit or of the read-aloud box.
-QString textOf(QWidget *box)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        return line->text();
-    return qobject_cast<QPlainTextEdit *>(box)->toPlainText();
-}
-
-void setTextOf(QWidget *box, const QString &text)
-{
-    // The cursor ends at the end, where a paste goes.
-    if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        line->setText(text);
-    } else {
-        auto *plain = qobject_cast<QPlainTextEdit *>(box);
-        plain->setPlainText(text);
-        plain->moveCursor(QTextCursor::End);
-    }
-}
-
-// `n` characters of dictionary-like text, with a line break every 80
-// characters when asked.
-QString longText(int n, bool lineBreaks)
-{
-    const QString chunk = QStringLiteral("apple n. 苹果；苹果树 banana n. 香蕉 ");
-    QString text;
-    text.reserve(n + chunk.size());
-    while (text.size() < n) {
-        text += chunk;
-        if (lineBreaks && text.size() % 80 < chunk.size())
-            text += u'\n';
-    }
-    text.truncate(n);
-    return text;
-}
 
 QString tooLong(int limit, qint64 length)
 {
@@ -190,7 +155,7 @@ private slots:
         QWidget *w = openBox(t, box);
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
         setTextOf(w, before);
-        const QString pasted = longText(size, lineBreaks);
+        const QString pasted = dictionaryText(size, lineBreaks);
         pasteInto(w, pasted, route);
         if (QTest::currentTestFailed())
             return;
@@ -225,7 +190,7 @@ private slots:
         TestProgram t;
         QWidget *w = openBox(t, box);
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
-        const QString full = longText(limit - 1, false);
+        const QString full = dictionaryText(limit - 1, false);
         setTextOf(w, full);
         w->setFocus();
         QTest::keyClicks(w, QStringLiteral("xy"));
@@ -244,7 +209,7 @@ private slots:
         TestProgram t;
         auto *w = qobject_cast<QLineEdit *>(openBox(t, QStringLiteral("Form1.Text1")));
         w->setText(QStringLiteral("kept"));
-        w->insert(longText(10000, false));
+        w->insert(dictionaryText(10000, false));
         QCOMPARE(w->text(), QStringLiteral("kept"));
         QTRY_COMPARE(t.messages.messages, QStringList{tooLong(10000, 10004)});
     }
@@ -262,7 +227,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, shown);
         TestProgram t;
-        QString word = longText(size, false);
+        QString word = dictionaryText(size, false);
         word[0] = u'W';
         wordstore::createStore(t.dir() + QStringLiteral("/ecdict.mdb"),
                                {{"zero", "零"}, {word, "长词"}, {"two", "二"}, {"three", "三"}, {"four", "四"}});

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 void chooseEntry(QComboBox *combo, int index)
@@ -50,4 +51,36 @@ bool PaintWatch::eventFilter(QObject *watched, QEvent *event)
         background = w->palette().color(w->backgroundRole());
     }
     return false;
+}
+
+QString dictionaryText(int n, bool lineBreaks)
+{
+    const QString chunk = QStringLiteral("apple n. 苹果；苹果树 banana n. 香蕉 ");
+    QString text;
+    text.reserve(n + chunk.size());
+    while (text.size() < n) {
+        text += chunk;
+        if (lineBreaks && text.size() % 80 < chunk.size())
+            text += u'\n';
+    }
+    text.truncate(n);
+    return text;
+}
+
+QString textOf(QWidget *box)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line->text();
+    return qobject_cast<QPlainTextEdit *>(box)->toPlainText();
+}
+
+void setTextOf(QWidget *box, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->setText(text);
+    } else {
+        auto *plain = qobject_cast<QPlainTextEdit *>(box);
+        plain->setPlainText(text);
+        plain->moveCursor(QTextCursor::End);
+    }
 }

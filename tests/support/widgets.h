@@ -12,6 +12,15 @@ void chooseEntry(QComboBox *combo, int index);
 // focus away, as a user who edits the field and leaves it.
 void typeIntoEditField(QComboBox *combo, const QString &text);
 
+// `n` characters of dictionary-like text (words, parts of speech, Chinese
+// translations), with a line break every 80 characters when asked.
+QString dictionaryText(int n, bool lineBreaks);
+
+// The text of a line edit or a plain text box, and setting it with the
+// cursor at the end, where a paste goes.
+QString textOf(QWidget *box);
+void setTextOf(QWidget *box, const QString &text);
+
 // The controls that the Tab key visits, in its order, from first on.
 QList<QWidget *> tabOrder(QWidget *first);
 
