@@ -12,7 +12,6 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <exception>
-#include <limits>
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace {
 
@@ -82,13 +82,22 @@ protected:
         p.drawControl(QStyle::CE_RadioButton, opt);
         opt.text = caption;
         const QRect label = style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, this);
-        const Fit fit = fitInBox(caption, height());
+        // Measured once for each caption, not at every paint.
+        if (caption != m_fitted || !m_fit) {
+            m_fitted = caption;
+            m_fit = fitInBox(caption, height());
+        }
+        const Fit &fit = *m_fit;
         p.setClipRect(label);
         p.setFont(fit.font);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         // From the label's left edge: a long caption shows its start.
         p.drawText(QPoint(label.left(), fit.baseline), caption);
     }
+
+private:
+    QString m_fitted;
+    std::optional<Fit> m_fit;
 };
 
 // floor(r × n + offset), kept within lo..hi however close r comes to 1.
